@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Usage: scripts/test.sh [debug|release|asan]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-debug}"
+scripts/install-deps.sh
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$(nproc)"
+ctest --preset "$preset"
