@@ -1,0 +1,35 @@
+#pragma once
+// Handles onto the shared simulated analyzer state: one per automation object a caller holds.
+// A handle only keeps the state by reference, so no handle may outlive its bench.
+
+#include <memory>
+#include <string>
+
+#include "instruments/analyzer_automation.h"
+#include "sim/sim_call.h"
+
+namespace zp::sim {
+
+class SimHandle {
+  protected:
+    SimHandle(SimAnalyzerState& state, std::string object)
+        : state_(state), object_(std::move(object)) {}
+
+    template <class F>
+    auto call(std::string_view operation, const std::string& arguments, F&& body) {
+        return simCall(state_, object_, operation, arguments, std::forward<F>(body));
+    }
+
+    SimAnalyzerState& state_;
+    std::string object_;
+};
+
+std::unique_ptr<AnalyzerApplication> makeSimApplication(SimAnalyzerState& state);
+std::unique_ptr<Channel> makeSimChannel(SimAnalyzerState& state, int number);
+std::unique_ptr<IfConfiguration> makeSimIfConfiguration(SimAnalyzerState& state, int channel);
+std::unique_ptr<PathConfiguration> makeSimPathConfiguration(SimAnalyzerState& state, int channel);
+std::unique_ptr<InternalPulseGenerator> makeSimPulseGenerator(SimAnalyzerState& state, int channel);
+std::unique_ptr<SignalProcessingModule> makeSimProcessingModule(SimAnalyzerState& state,
+                                                                int channel);
+
+}  // namespace zp::sim
