@@ -12,15 +12,14 @@ namespace zp {
 namespace {
 
 TEST(PGTable, WriterStoresColumnTypesAndReaderGivesThemBack) {
-    PGRow r;
-    r.gateOutput = 2;
-    r.gpibAddress = 14;
-    r.master = kTrue;
-    r.enabled = kChecked;
-    r.highLevel = 2.5f;
-    r.lowLevel = -0.5f;
-    r.loadImpedance = 50;
-    r.intPGOutput = 3;
+    const PGRow r{.gateOutput = 2,
+                  .gpibAddress = 14,
+                  .master = kTrue,
+                  .enabled = kChecked,
+                  .highLevel = 2.5f,
+                  .lowLevel = -0.5f,
+                  .loadImpedance = 50,
+                  .intPGOutput = 3};
     PGTable t(5);
     t.writeRow(4, r);
     EXPECT_EQ(t.readRow(4), r);
@@ -38,45 +37,53 @@ TEST(PGTable, WriterStoresColumnTypesAndReaderGivesThemBack) {
     EXPECT_THROW(t.resize(-1), std::invalid_argument);
 }
 
-TEST(PGTable, DoubleAndTextCellsRoundHalfToEven) {
-    PGTable t(1);
-    const std::pair<PGCell, int> addresses[] = {
-        {11.5, 12}, {12.5, 12}, {std::string("12.5"), 12}, {std::string(" 13 "), 13}};
-    for (const auto& [cell, expected] : addresses) {
-        t.cell(0, GpibAddress) = cell;
-        EXPECT_EQ(t.readRow(0).gpibAddress, expected);
+// Numbers and texts round half to even; booleans read from texts and numbers in Master only.
+TEST(PGTable, CellsOfEveryTypeReadBackOrRaiseTheRightError) {
+    using S = std::string;
+    const struct {
+        int column;
+        PGCell cell;
+        double value;  // NAN: std::invalid_argument, INFINITY: RangeError
+    } cases[] = {
+        {GpibAddress, 11.5, 12},
+        {GpibAddress, 12.5, 12},
+        {GpibAddress, S("12.5"), 12},
+        {GpibAddress, S(" 13 "), 13},
+        {LoadImpedance, 49.5, 50},
+        {HighLevel, S(" 3.3 "), 3.3f},
+        {Master, S("True"), kTrue},
+        {Master, S("false"), kFalse},
+        {Master, S("-1"), kTrue},
+        {Master, S(" TRUE "), kTrue},
+        {Master, std::int16_t{1}, kTrue},
+        {Master, 0.0, kFalse},
+        {GpibAddress, S("abc"), NAN},
+        {GpibAddress, S("12abc"), NAN},
+        {GpibAddress, S(""), NAN},
+        {Master, S("yes"), NAN},
+        {Master, S("Trux"), NAN},
+        {Master, S("Falsy"), NAN},
+        {Enabled, S("True"), NAN},
+        {LoadImpedance, S("1e12"), INFINITY},
+        {HighLevel, std::nan(""), INFINITY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        PGTable t(1);
+        t.cell(0, c.column) = c.cell;
+        if (std::isnan(c.value)) {
+            EXPECT_THROW(t.readRow(0), std::invalid_argument);
+        } else if (std::isinf(c.value)) {
+            EXPECT_THROW(t.readRow(0), RangeError);
+        } else {
+            const PGRow r = t.readRow(0);
+            const double got = c.column == GpibAddress     ? r.gpibAddress
+                               : c.column == LoadImpedance ? r.loadImpedance
+                               : c.column == HighLevel     ? r.highLevel
+                                                           : r.master;
+            EXPECT_EQ(got, c.value);
+        }
     }
-    t.cell(0, LoadImpedance) = 49.5;
-    EXPECT_EQ(t.readRow(0).loadImpedance, 50);
-    t.cell(0, HighLevel) = std::string(" 3.3 ");
-    EXPECT_EQ(t.readRow(0).highLevel, 3.3f);
-    for (const char* bad : {"abc", "12abc", ""}) {
-        t.cell(0, GpibAddress) = std::string(bad);
-        EXPECT_THROW(t.readRow(0), std::invalid_argument) << bad;
-    }
-}
-
-TEST(PGTable, MasterAcceptsBooleanTextsAndNumbers) {
-    PGTable t(1);
-    const std::pair<PGCell, Bool16> cases[] = {
-        {std::string("True"), kTrue},   {std::string("false"), kFalse}, {std::string("-1"), kTrue},
-        {std::string(" TRUE "), kTrue}, {std::int16_t{1}, kTrue},       {0.0, kFalse}};
-    for (const auto& [cell, expected] : cases) {
-        t.cell(0, Master) = cell;
-        EXPECT_EQ(t.readRow(0).master, expected);
-    }
-    // A word of the same length is no boolean.
-    for (const char* bad : {"yes", "Trux", "Falsy"}) {
-        t.cell(0, Master) = std::string(bad);
-        EXPECT_THROW(t.readRow(0), std::invalid_argument) << bad;
-    }
-    // "True" is only a boolean in the Master column.
-    t.cell(0, Master) = kFalse;
-    t.cell(0, Enabled) = std::string("True");
-    EXPECT_THROW(t.readRow(0), std::invalid_argument);
-}
-
-TEST(PGTable, OutOfRangeCellsRaiseRangeErrorNamingTheColumn) {
     PGTable t(1);
     t.cell(0, GpibAddress) = 40000.0;
     try {
@@ -85,12 +92,6 @@ TEST(PGTable, OutOfRangeCellsRaiseRangeErrorNamingTheColumn) {
     } catch (const RangeError& e) {
         EXPECT_NE(std::string(e.what()).find("GpibAddress"), std::string::npos) << e.what();
     }
-    t.cell(0, GpibAddress) = std::int16_t{1};
-    t.cell(0, LoadImpedance) = std::string("1e12");
-    EXPECT_THROW(t.readRow(0), RangeError);
-    t.cell(0, LoadImpedance) = std::int32_t{50};
-    t.cell(0, HighLevel) = std::nan("");
-    EXPECT_THROW(t.readRow(0), RangeError);
 }
 
 }  // namespace

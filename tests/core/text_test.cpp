@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/text.h"
 
 namespace zp {
@@ -7,13 +9,8 @@ namespace {
 
 TEST(Text, TrimsCasesAndComparesAsciiOnly) {
     struct Case {
-        std::string_view text;
-        std::string_view other;
-        std::string_view trimmed;
-        std::string_view upperText;
-        std::string_view lowerText;
-        bool equal;
-        bool contains;
+        std::string_view text, other, trimmed, upperText, lowerText;
+        bool equal, contains;
     };
     const Case cases[] = {
         {" \tkt622A\r\n", "KT622", "kt622A", " \tKT622A\r\n", " \tkt622a\r\n", false, true},
@@ -35,6 +32,26 @@ TEST(Text, TrimsCasesAndComparesAsciiOnly) {
         EXPECT_EQ(containsIgnoringCase(c.text, c.other), c.contains) << c.text;
     }
     EXPECT_EQ(trim("\v1\f", kWhitespace), "1");
+}
+
+// One line of text for the I/O trace (hex escapes) and for JSON (unicode escapes).
+TEST(AppendEscaped, NamedEscapesHexForTheTraceUnicodeForJson) {
+    const std::string cases[][3] = {
+        {"\"q\" \\", "<\\\"q\\\" \\\\", "<\\\"q\\\" \\\\"},
+        {"a\nb\rc\td", "<a\\nb\\rc\\td", "<a\\nb\\rc\\td"},
+        {"\b\f", "<\\x08\\x0C", "<\\b\\f"},
+        {std::string("\x01\x1f\x7f", 3), "<\\x01\\x1F\\x7F", "<\\u0001\\u001f\x7f"},
+        {std::string("\0x", 2), "<\\x00x", "<\\u0000x"},
+        {" \xc2\xb5s", "< \xc2\xb5s", "< \xc2\xb5s"},
+    };
+    for (const auto& [text, hex, json] : cases) {
+        for (const auto& [style, expected] :
+             {std::pair{EscapeStyle::Hex, hex}, {EscapeStyle::Json, json}}) {
+            std::string out = "<";
+            appendEscaped(out, text, style);
+            EXPECT_EQ(out, expected) << text;
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/numeric.h"
+#include "core/table_rows.h"
 #include "core/timing_solver.h"
 
 namespace zp {
@@ -13,111 +15,45 @@ namespace {
 
 using List = std::vector<std::int32_t>;
 
-ExternalRequest external(double prf, std::int32_t ifbwHz, bool fixed, double converterDelay = 0) {
-    return {.prf = prf,
-            .ifbwHz = ifbwHz,
-            .converterDelay = converterDelay,
-            .fixedPrf = toBool16(fixed)};
+std::string text(std::initializer_list<double> values) {
+    std::string out;
+    for (const double v : values) out += (out.empty() ? "" : " ") + generalText(v);
+    return out;
+}
+std::string text(const List& list) {
+    std::string out;
+    for (const std::int32_t v : list) out += " " + std::to_string(v);
+    return ";" + out;
 }
 
-InternalRequest internal(double prf, double ifbw, bool fixed, double clock = 100e6) {
-    return {.prf = prf, .ifbw = ifbw, .pulseClockHz = clock, .fixedPrf = toBool16(fixed)};
-}
-
-TEST(DefaultSolverExternal, FixedPrfMovesTheIfBandwidthFreePrfMovesThePrf) {
+// expected/timing_solutions.txt: a request per row and the solution as text; a PRF of 0 is no
+// solution.
+TEST(DefaultSolver, SolutionTable) {
     auto s = makeDefaultSolver();
-    const struct {
-        ExternalRequest in;
-        double prf;
-        std::int32_t ifbwHz, ifCount;
-    } cases[] = {
-        {external(5000, 3000, true), 5000, 2500, 2},
-        {external(5000, 500, true), 5000, 500, 10},
-        {external(7000, 3000, true), 7000, 3500, 2},   // 7000 / 2, whole hertz
-        {external(1001, 1000, true), 1001, 1001, 1},   // N = 1, IFBW rounds to whole hertz
-        {external(5000, 3000, false), 6000, 3000, 2},  // a whole number of IF bandwidths
-        {external(100, 3000, false), 3000, 3000, 1},   // at least one period per reading
-        {external(164e6, 10000, false), 164e6, 10000, 16400},
-        // The ends of the PRF range are solutions.
-        {external(0.001, 1, false), 1, 1, 1},
-        {external(165e6, 10000, true), 165e6, 10000, 16500},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.in.prf << " Hz, " << c.in.ifbwHz << " Hz");
-        const ExternalSolution out = s->SolveExternal(c.in);
-        EXPECT_EQ(out.prf, c.prf);
-        EXPECT_EQ(out.ifbwHz, c.ifbwHz);
-        EXPECT_EQ(out.ifCount, c.ifCount);
-        EXPECT_EQ(out.freqOffset, 0.0);
-    }
-    EXPECT_EQ(s->SolveExternal(external(5000, 3000, false, 6.2e-6)).converterDelay, 6.2e-6);
-}
-
-TEST(DefaultSolverExternal, NoSolutionOutsideTheFieldRanges) {
-    auto s = makeDefaultSolver();
-    for (const ExternalRequest& in :
-         {external(0, 500, true), external(-5, 500, true), external(std::nan(""), 500, true),
-          external(200e6, 500, true), external(5000, 0, true), external(5000, 20000, false),
-          external(0.4, 1, true),  // IF bandwidth would round to 0 Hz
-          external(5000, 500, true, -1e-6)}) {
-        const ExternalSolution out = s->SolveExternal(in);
-        EXPECT_EQ(out.prf, 0.0);
-        EXPECT_EQ(out.ifCount, 0);
-        EXPECT_EQ(out.ifbwHz, in.ifbwHz);
-    }
-}
-
-TEST(DefaultSolverInternal, PeriodOnClockTicks) {
-    auto s = makeDefaultSolver();
-    const InternalSolution fixed = s->SolveInternal(internal(5000, 3000, true));
-    EXPECT_EQ(fixed.prf, 5000.0);
-    EXPECT_EQ(fixed.ifbw, 2500.0);
-    EXPECT_EQ(fixed.time1, 2500.0);
-    EXPECT_EQ(fixed.time2, 2500.0);
-    EXPECT_EQ(fixed.pulseClockHz, 100e6);
-    EXPECT_EQ(fixed.list1, (List{2, 1}));
-    EXPECT_EQ(fixed.list2, (List{1, 1}));
-    EXPECT_EQ(fixed.list3, (List{20000, 2}));
-
-    // N = 2: 6 kHz is 10000 ticks of 60 MHz.
-    const InternalSolution free = s->SolveInternal(internal(7000, 3000, false, 60e6));
-    EXPECT_EQ(free.prf, 6000.0);
-    EXPECT_EQ(free.list3, (List{10000, 2}));
-    // 100e6 / 7000 = 14285.7 -> 14286 ticks
-    EXPECT_DOUBLE_EQ(s->SolveInternal(internal(7000, 7000, false)).prf, 100e6 / 14286);
-    // A one-tick period is the shortest there is.
-    EXPECT_EQ(s->SolveInternal(internal(1e6, 10000, true, 1e6)).list3, (List{1, 100}));
-
-    for (const InternalRequest& in :
-         {internal(0, 500, true), internal(5000, 0.5, true), internal(5000, 500, true, 0.0),
-          internal(150e6, 10000, true, 60e6),
-          internal(0.001, 1, true)}) {  // 1e11 ticks: too long a period
-        const InternalSolution out = s->SolveInternal(in);
-        EXPECT_EQ(out.prf, 0.0);
-        EXPECT_EQ(out.ifbw, in.ifbw);
-        EXPECT_EQ(out.time1, 0.0);
-        EXPECT_TRUE(out.list1.empty() && out.list3.empty());
-    }
-}
-
-TEST(DefaultSolverInternal, GatedWindow) {
-    auto s = makeDefaultSolver();
-    const InternalSolution g = s->SolveInternalGated(internal(5000, 500, true), {2e-6, 1e-6});
-    EXPECT_EQ(g.prf, 5000.0);
-    EXPECT_EQ(g.gate.time1, 2e-6);
-    EXPECT_EQ(g.gate.time2, 1e-6);
-    EXPECT_EQ(g.gate.ticks, 100);
-    EXPECT_EQ(g.list3, (List{20000, 10}));
-
-    // Shorter than a tick: one tick.
-    EXPECT_EQ(s->SolveInternalGated(internal(5000, 500, true, 60e6), {0, 3.4e-9}).gate.ticks, 1);
-
-    // 150 us + 60 us does not fit a 200 us period; a negative delay or no width is no window.
-    for (const GateWindow& gate : {GateWindow{150e-6, 60e-6}, {-1e-6, 1e-6}, {0, 0}}) {
-        const InternalSolution out = s->SolveInternalGated(internal(5000, 500, true), gate);
-        EXPECT_EQ(out.prf, 0.0);
-        EXPECT_EQ(out.gate.ticks, 0);
-        EXPECT_TRUE(out.list1.empty());
+    const auto rows = testing_support::tableRows("timing_solutions.txt");
+    ASSERT_EQ(rows.size(), 31u);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r[0] + " " + r[1] + " Hz, " + r[2] + " Hz");
+        const double prf = std::stod(r[1]);
+        const Bool16 fixed = toBool16(r[3] == "fixed");
+        const double d4 = std::stod(r[4]);
+        std::string got;
+        if (r[0] == "external") {
+            const ExternalSolution o = s->SolveExternal(
+                {.prf = prf, .ifbwHz = std::stoi(r[2]), .converterDelay = d4, .fixedPrf = fixed});
+            got =
+                text({o.prf, double(o.ifbwHz), double(o.ifCount), o.freqOffset, o.converterDelay});
+        } else {
+            const InternalRequest in{
+                .prf = prf, .ifbw = std::stod(r[2]), .pulseClockHz = d4, .fixedPrf = fixed};
+            const InternalSolution o =
+                r[0] == "internal" ? s->SolveInternal(in)
+                                   : s->SolveInternalGated(in, {std::stod(r[5]), std::stod(r[6])});
+            got = text({o.prf, o.ifbw, o.time1, o.time2, o.pulseClockHz}) + text(o.list1) +
+                  text(o.list2) + text(o.list3) + "; " +
+                  text({o.gate.time1, o.gate.time2, double(o.gate.ticks)});
+        }
+        EXPECT_EQ(got, r.back());
     }
 }
 
