@@ -1,17 +1,21 @@
 #pragma once
-// Snapshots as the window takes them at Apply, a recording solver, and ways to read the trace.
+// Snapshots as the window takes them at Apply, a recording solver, and expected traces.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <memory>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/numeric.h"
 #include "core/pulsed_module.h"
 #include "instruments/apply/apply_procedures.h"
 #include "sim/sim_bench.h"
@@ -19,12 +23,6 @@
 namespace zp::testing_support {
 
 using Lines = std::vector<std::string>;
-
-inline Lines join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
 
 // The state a start-up on this simulated model gives, with a calculated timing and entries.
 inline ApplySnapshot snapshotFor(std::string_view modelName) {
@@ -55,15 +53,6 @@ inline ApplySnapshot snapshotFor(std::string_view modelName) {
     return s;
 }
 
-inline void setEnabled(ApplySnapshot& s, std::initializer_list<int> enabledRows) {
-    for (int r = 0; r < s.state.NumOutputs; ++r) {
-        PGRow row = s.state.SReadRow(r);
-        const bool on = std::find(enabledRows.begin(), enabledRows.end(), r) != enabledRows.end();
-        row.enabled = on ? kChecked : kUnchecked;
-        s.state.SWriteRow(r, row);
-    }
-}
-
 template <class Change>
 void changeRow(ApplySnapshot& s, int r, Change change) {
     PGRow row = s.state.SReadRow(r);
@@ -71,12 +60,19 @@ void changeRow(ApplySnapshot& s, int r, Change change) {
     s.state.SWriteRow(r, row);
 }
 
+inline void setEnabled(ApplySnapshot& s, std::initializer_list<int> enabledRows) {
+    for (int r = 0; r < s.state.NumOutputs; ++r) {
+        const bool on = std::find(enabledRows.begin(), enabledRows.end(), r) != enabledRows.end();
+        changeRow(s, r, [on](PGRow& row) { row.enabled = on ? kChecked : kUnchecked; });
+    }
+}
+
 // Answers SolveReceiver with the gate width in whole 10 ns and remembers what it was given.
 class RecordingSolver : public TimingSolver {
   public:
-    explicit RecordingSolver(std::vector<std::pair<double, double>>& calls) : calls_(calls) {}
+    explicit RecordingSolver(Lines& calls) : calls_(calls) {}
     void SolveReceiver(double prf, double gateWidth, std::int16_t& rxValue) override {
-        calls_.emplace_back(prf, gateWidth);
+        calls_.push_back("SolveReceiver(" + generalText(prf) + ", " + generalText(gateWidth) + ")");
         rxValue = static_cast<std::int16_t>(std::lround(gateWidth / 1e-8));
     }
 
@@ -86,12 +82,16 @@ class RecordingSolver : public TimingSolver {
     InternalSolution internalGated(const InternalRequest&, const GateWindow&) override {
         return {};
     }
-    std::vector<std::pair<double, double>>& calls_;
+    Lines& calls_;
 };
 
-// A hand-written expected trace in tests/instruments/expected/: one line each, "#" for a note.
+inline std::filesystem::path expectedPath(const std::string& name) {
+    return std::filesystem::path(__FILE__).parent_path() / "expected" / name;
+}
+
+// A hand-checked expected trace in tests/instruments/expected/: one line each, "#" for a note.
 inline Lines expectedLines(const std::string& name) {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "expected" / name);
+    std::ifstream in(expectedPath(name));
     Lines out;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind('#', 0) != 0) out.push_back(line);
@@ -99,15 +99,54 @@ inline Lines expectedLines(const std::string& name) {
     return out;
 }
 
+// The cases of one test in one file under "== CASE" headers. With ZP_UPDATE_EXPECTED=1 the file
+// is written from the run instead (its leading notes kept): read the diff before committing it.
+class ExpectedCases {
+  public:
+    explicit ExpectedCases(std::string name) : name_(std::move(name)) {
+        std::ifstream in(expectedPath(name_));
+        Lines* section = nullptr;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("== ", 0) == 0) {
+                section = &expected_[line.substr(3)];
+            } else if (section) {
+                section->push_back(line);
+            } else {
+                notes_ += line + "\n";
+            }
+        }
+    }
+    ~ExpectedCases() {
+        if (!update_) return;
+        std::ofstream out(expectedPath(name_));
+        out << notes_;
+        for (const auto& [name, lines] : got_) {
+            out << "== " << name << "\n";
+            for (const std::string& l : lines) out << l << "\n";
+        }
+    }
+    void check(const std::string& name, const Lines& actual) {
+        got_.emplace_back(name, actual);
+        if (!update_) {
+            EXPECT_EQ(actual, expected_[name]) << "case " << name << " in " << name_;
+        }
+    }
+
+  private:
+    std::string name_;
+    std::string notes_;
+    std::map<std::string, Lines> expected_;
+    std::vector<std::pair<std::string, Lines>> got_;
+    bool update_ = std::getenv("ZP_UPDATE_EXPECTED") != nullptr;
+};
+
 // The trace lines that contain any of the parts.
 inline Lines linesWith(const Lines& lines, std::initializer_list<std::string_view> parts) {
     Lines out;
     for (const std::string& l : lines) {
-        for (std::string_view p : parts) {
-            if (l.find(p) != std::string::npos) {
-                out.push_back(l);
-                break;
-            }
+        if (std::any_of(parts.begin(), parts.end(),
+                        [&](std::string_view p) { return l.find(p) != std::string::npos; })) {
+            out.push_back(l);
         }
     }
     return out;
@@ -125,44 +164,5 @@ inline Lines busWrites(const Lines& lines) {
     }
     return out;
 }
-
-// Path element values set, "IFGateA=Pulse2", and reads, "IFGateR1?", in trace order.
-inline Lines elementSettings(const Lines& lines) {
-    const std::string prefix = "ANA PathElement[1:";
-    Lines out;
-    for (const std::string& l : lines) {
-        if (l.rfind(prefix, 0) != 0) continue;
-        const std::string name = l.substr(prefix.size(), l.find(']') - prefix.size());
-        const std::size_t q = l.find("(\"");
-        out.push_back(q == std::string::npos ? name + "?"
-                                             : name + "=" + l.substr(q + 2, l.size() - q - 4));
-    }
-    return out;
-}
-
-// The entries of elementSettings whose name contains any of the parts.
-inline Lines settingsOf(const Lines& settings, std::initializer_list<std::string_view> parts) {
-    Lines out;
-    for (const std::string& s : settings) {
-        const std::string name = s.substr(0, s.find_first_of("=?"));
-        for (std::string_view p : parts) {
-            if (name.find(p) != std::string::npos) {
-                out.push_back(s);
-                break;
-            }
-        }
-    }
-    return out;
-}
-
-// The frame's opening and normal end as the trace shows them.
-inline const Lines kOpening = {"ANA Application.setUpdateSwitch(false)",
-                               "ANA Application.currentChannel()",
-                               "ANA Channel[1].beginChannelSetup(true)"};
-inline const Lines kEnd = {"ANA Application.setUpdateSwitch(true)",
-                           "ANA Channel[1].endChannelSetup()", "release Application"};
-inline const Lines kBusEnd = {"ANA Application.setUpdateSwitch(true)",
-                              "ANA Channel[1].endChannelSetup()", "release Bus",
-                              "ANA Application.setBusSwitch(false)", "release Application"};
 
 }  // namespace zp::testing_support

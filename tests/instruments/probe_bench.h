@@ -18,7 +18,9 @@ namespace zp::testing_support {
 
 class ProbeBench : public Bench {
   public:
-    explicit ProbeBench(std::string_view model = "kt622") : sim_(model) {}
+    explicit ProbeBench(std::string_view model = "kt622",
+                        std::vector<int> generators = {11, 12, 13})
+        : sim_(model, {}, std::move(generators)) {}
 
     std::optional<InstrumentError> connectError;  // thrown by connectAnalyzer when set
     std::optional<InstrumentError> busError;      // thrown by createBus when set

@@ -16,42 +16,29 @@ namespace {
 using testing_support::errorOf;
 
 TEST(ReadAnalyzerIdentity, CountsAndHardwareValueForListedModelsOnly) {
-    const struct {
-        const char* model;
-        AnalyzerIdentity id;
-    } cases[] = {
+    const std::pair<const char*, AnalyzerIdentity> cases[] = {
         {"kt655", {"KT655A", "K71 M83 M84", Ports{4}, Sources{3}, "5.0"}},
         {"kt633", {"KT633A", "K72 M81 M82", Ports{2}, Sources{2}, "4"}},
         {"zx20-j55", {"ZX20", "J55", Ports{0}, Sources{0}, ""}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.model);
-        sim::SimBench bench(c.model);
+    for (const auto& [model, expected] : cases) {
+        sim::SimBench bench(model);
         const AnalyzerIdentity id = readAnalyzerIdentity(bench);
-        EXPECT_EQ(id.modelText, c.id.modelText);
-        EXPECT_EQ(id.optionText, c.id.optionText);
-        EXPECT_EQ(id.portCount, c.id.portCount);
-        EXPECT_EQ(id.sourceCount, c.id.sourceCount);
-        EXPECT_EQ(id.hardwareValue, c.id.hardwareValue);
+        EXPECT_EQ(
+            std::tie(id.modelText, id.optionText, id.portCount, id.sourceCount, id.hardwareValue),
+            std::tie(expected.modelText, expected.optionText, expected.portCount,
+                     expected.sourceCount, expected.hardwareValue));
     }
-}
-
-TEST(ReadAnalyzerIdentity, AnalyzerErrorsAreThrown) {
-    sim::SimFaults faults;
-    faults.add("analyzer:Caps.portCount=-200 Execution error");
-    sim::SimBench bench("kt622", faults);
-    EXPECT_EQ(errorOf([&] { readAnalyzerIdentity(bench); }), "-200 Execution error");
-}
-
-// The capability object is obtained before the model text is read: an analyzer that cannot
-// give it is never asked for its model.
-TEST(ReadAnalyzerIdentity, CapabilityObjectComesFirst) {
-    sim::SimFaults faults;
-    faults.add("analyzer:Application.hardwareInfo=-200 Execution error");
-    sim::SimBench bench("kt622", faults);
+    // The capability object comes first: an analyzer that cannot give it is never asked for its
+    // model; a failing count is thrown as it is.
+    sim::SimBench bench("kt622");
+    bench.faults().add("analyzer:Application.hardwareInfo=-200 Execution error");
     EXPECT_EQ(errorOf([&] { readAnalyzerIdentity(bench); }), "-200 Execution error");
     EXPECT_EQ(bench.trace()->lines(),
               std::vector<std::string>{"ANA Application.hardwareInfo() !! -200 Execution error"});
+    bench.faults().analyzer.clear();
+    bench.faults().add("analyzer:Caps.portCount=-201 Invalid while in local");
+    EXPECT_EQ(errorOf([&] { readAnalyzerIdentity(bench); }), "-201 Invalid while in local");
 }
 
 TEST(QueryHelpFile, FileWithoutQuotesOrTheAnalyzersError) {
