@@ -1,6 +1,7 @@
 // The simulated pulse generator's SCPI handler, one program message per input line.
 
 #include <cmath>
+#include <regex>
 
 #include "fuzz_check.h"
 #include "sim/generators/sim_generator.h"
@@ -9,25 +10,20 @@ namespace {
 
 // "-222,\"Data out of range\"": a signed code, a comma and a quoted text.
 bool isErrorEntry(std::string_view entry) {
-    const auto comma = entry.find(',');
-    if (comma == std::string_view::npos || comma < 2) return false;
-    if (entry[0] != '-' && entry[0] != '+') return false;
-    for (std::size_t i = 1; i < comma; ++i) {
-        if (entry[i] < '0' || entry[i] > '9') return false;
-    }
-    return entry.size() >= comma + 3 && entry[comma + 1] == '"' && entry.back() == '"';
+    static const std::regex form(R"([-+][0-9]+,"[\s\S]*")");
+    return std::regex_match(entry.begin(), entry.end(), form);
 }
 
 void checkState(const zp::sim::SimGeneratorState& s, std::string_view line) {
+    using std::isfinite;
     using zp::fuzz::require;
-    require(std::isfinite(s.frequency) && s.frequency > 0, "a positive finite frequency", line);
-    require(std::isfinite(s.referenceFrequency), "a finite reference frequency", line);
-    for (const auto& out : s.outputs) {
-        require(std::isfinite(out.width) && out.width >= 0, "a finite width >= 0", line);
-        require(std::isfinite(out.delay) && out.delay >= 0, "a finite delay >= 0", line);
-        require(std::isfinite(out.high) && std::isfinite(out.low), "finite levels", line);
-        require(std::isfinite(out.loadImpedance) && out.loadImpedance > 0,
-                "a positive finite load impedance", line);
+    require(isfinite(s.frequency) && s.frequency > 0, "a positive finite frequency", line);
+    require(isfinite(s.referenceFrequency), "a finite reference frequency", line);
+    for (const auto& o : s.outputs) {
+        require(isfinite(o.width) && o.width >= 0 && isfinite(o.delay) && o.delay >= 0,
+                "a finite width and delay >= 0", line);
+        require(isfinite(o.high) && isfinite(o.low), "finite levels", line);
+        require(isfinite(o.loadImpedance) && o.loadImpedance > 0, "a positive finite load", line);
     }
     // The queue is bounded: a flood of bad commands must not grow it without end.
     require(s.errorQueue.size() <= 64, "a bounded error queue", line);
@@ -39,18 +35,17 @@ void checkState(const zp::sim::SimGeneratorState& s, std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using zp::fuzz::oneLine;
     zp::sim::SimGenerator generator(11, "");
     for (const std::string_view line : zp::fuzz::lines(zp::fuzz::text(data, size))) {
         if (const auto reply = generator.handle(line)) {
-            zp::fuzz::require(zp::fuzz::oneLine(*reply), "a reply ending in its only line feed",
-                              line);
+            zp::fuzz::require(oneLine(*reply), "a reply ending in its only line feed", line);
         }
         checkState(generator.state(), line);
     }
     // Whatever came before, the error query still answers one entry.
     const auto error = generator.handle("SYST:ERR?");
-    zp::fuzz::require(error && zp::fuzz::oneLine(*error) &&
-                          isErrorEntry(std::string_view(*error).substr(0, error->size() - 1)),
+    zp::fuzz::require(error && oneLine(*error) && isErrorEntry(error->substr(0, error->size() - 1)),
                       "SYST:ERR? answers one error entry", "SYST:ERR?");
     return 0;
 }
