@@ -140,18 +140,6 @@ class ExpectedCases {
     bool update_ = std::getenv("ZP_UPDATE_EXPECTED") != nullptr;
 };
 
-// The trace lines that contain any of the parts.
-inline Lines linesWith(const Lines& lines, std::initializer_list<std::string_view> parts) {
-    Lines out;
-    for (const std::string& l : lines) {
-        if (std::any_of(parts.begin(), parts.end(),
-                        [&](std::string_view p) { return l.find(p) != std::string::npos; })) {
-            out.push_back(l);
-        }
-    }
-    return out;
-}
-
 // Bus opens and writes in short form: "11 open", "11 :SYST:PRES" (replies left out).
 inline Lines busWrites(const Lines& lines) {
     Lines out;

@@ -35,17 +35,17 @@ void fault(sim::SimFaults& f, std::string op, std::string description, int times
     f.analyzer.push_back({std::move(op), std::move(description), times});
 }
 Arrange apply(bool pulsed, std::int16_t useInternalPG) {
-    return [=](ApplySnapshot& s, sim::SimFaults&) {
+    return [=](auto& s, auto&) {
         s.pulsedChecked = pulsed;
         s.state.UseInternalPG = useInternalPG;
     };
 }
-const Arrange noPG = [](ApplySnapshot& s, sim::SimFaults&) { s.mode.noPG = true; };
+const Arrange noPG = [](auto& s, auto&) { s.mode.noPG = true; };
 
 const Case kCases[] = {
     // External generators: preset, master and slave follow the table.
     {"on: a first master row, from identification to error queue", "on", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          setEnabled(s, {0});
          row(s, 0, [](PGRow& r) {
              r.highLevel = 3.3f;
@@ -58,61 +58,59 @@ const Case kCases[] = {
      },
      "pulsed_mode_on_first_master_row.txt"},
     {"on: two outputs of one generator", "on", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          setEnabled(s, {0, 1});
      },
      "bus:pulsed_mode_on_two_outputs.txt"},
     {"on: slaves only", "on", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          setEnabled(s, {2, 4});
          row(s, 0, [](PGRow& r) { r.master = kFalse; });
      },
      "bus:pulsed_mode_on_slaves_only.txt"},
     {"on: no complement", "on", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          setEnabled(s, {0});
          row(s, 0, [](PGRow& r) { r.complement = kUnchecked; });
      },
      "bus:pulsed_mode_on_no_complement.txt"},
     {"on: a master row after a slave row", "on", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          setEnabled(s, {0, 1});
          row(s, 0, [](PGRow& r) { r.master = kFalse; });
          row(s, 1, [](PGRow& r) { r.master = kTrue; });
      },
      "bus:pulsed_mode_on_master_after_slave.txt"},
     {"on: a generator at address 1", "on", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          setEnabled(s, {0});
          row(s, 0, [](PGRow& r) { r.gpibAddress = 1; });
      },
      "bus:pulsed_mode_on_address_one.txt"},
     {"on: no PG, a skippable error ends only its step", "on", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults& f) {
+     [](auto& s, auto& f) {
          s.mode.noPG = s.mode.converterMeas = true;
          fault(f, "IFConfiguration.setIfTimeA", "+143 Parameter conflict");
      },
      "pulsed_mode_on_no_pg.txt"},
     {"on: a failed identification stops the procedure", "on", "kt622",
-     [](ApplySnapshot&, sim::SimFaults& f) { f.silentGenerators.insert(12); }},
+     [](auto&, auto& f) { f.silentGenerators.insert(12); }},
     {"on: a gain code outside its list", "on", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          s.mode.noPG = true;
          s.state.ReceiverGains[1] = -1;
      }},
     // Switching off: only the used outputs, then the IF gating; internal gates go off too.
     {"off: used outputs", "off", "zx20-j55",
-     [](ApplySnapshot& s, sim::SimFaults&) { row(s, 3, [](PGRow& r) { r.enabled = kUnchecked; }); },
+     [](auto& s, auto&) { row(s, 3, [](PGRow& r) { r.enabled = kUnchecked; }); },
      "pulsed_mode_off_used_outputs.txt"},
     {"off: no PG still makes and releases the bus", "off", "zx20-j55",
-     [](ApplySnapshot& s, sim::SimFaults&) { s.mode.noPG = s.mode.converterMeas = true; },
+     [](auto& s, auto&) { s.mode.noPG = s.mode.converterMeas = true; },
      "pulsed_mode_off_no_pg.txt"},
     {"off: a generator error leaves later rows on", "off", "kt622",
-     [](ApplySnapshot&, sim::SimFaults& f) {
-         f.generatorErrors[12] = "-222,\"Data out of range\"";
-     }},
+     [](auto&, auto& f) { f.generatorErrors[12] = "-222,\"Data out of range\""; }},
     {"off2: every row's generator", "off2", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          row(s, 2, [](PGRow& r) { r.enabled = kUnchecked; });
          row(s, 3, [](PGRow& r) { r.intPGOutput = 3; });
          s.state.HasModSource2 = kTrue;
@@ -123,10 +121,10 @@ const Case kCases[] = {
     {"off2: four-port without modulators", "off2", "kt644", {}},
     {"off2: no PG", "off2", "kt633", noPG},
     {"off2: an internal generator outside its list", "off2", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) { row(s, 1, [](PGRow& r) { r.intPGOutput = 0; }); }},
+     [](auto& s, auto&) { row(s, 1, [](PGRow& r) { r.intPGOutput = 0; }); }},
     // Internal hardware: routing, attenuators, modulators and the processing filter by model.
     {"on2: two-port with modulator and software gating", "on2", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          for (int r : {2, 3, 4}) row(s, r, [&](PGRow& x) { x.intPGOutput = std::min(r + 1, 4); });
          row(s, 3, [](PGRow& r) { r.enabled = kUnchecked; });
          s.entries.widths = {1e-6, 1.234e-6, 5e-7, 6e-7, 8e-7};
@@ -134,39 +132,35 @@ const Case kCases[] = {
          s.state.ReceiverGains = {3, 3, 0, 1};
      },
      "pulsed_mode_on2_two_port.txt"},
-    {"on2: no software gating", "on2", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) { s.mode.noSWGating = true; }},
-    {"on2: no gate window", "on2", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) { s.state.GatedSolveTime2 = 0; }},
+    {"on2: no software gating", "on2", "kt622", [](auto& s, auto&) { s.mode.noSWGating = true; }},
+    {"on2: no gate window", "on2", "kt622", [](auto& s, auto&) { s.state.GatedSolveTime2 = 0; }},
     {"on2: 60 MHz clock", "on2", "kt633",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          s.state.GatedSolveTime2 = 3e-6;
          s.state.PulseClockHz = 6e7;
      }},
     {"on2: four-port with modulators", "on2", "kt655",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          s.state.ReceiverGains = {0, 1, 2, 3, 3, 0, 0, 0};
          s.entries.widths = {1e-6, 1e-6, 1e-6, 1e-6, 4e-7, 5e-7};
      }},
     {"on2: four-port without modulators, last row disabled", "on2", "kt644",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          row(s, 5, [](PGRow& r) { r.enabled = kUnchecked; });
          s.state.ReceiverGains.assign(8, 2);
      }},
     {"on2: two-port without internal modulators", "on2", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) {
+     [](auto& s, auto&) {
          s.state.HasInternalMod = kFalse;
          s.state.ReceiverGains = {0, 0, 0, 1};
      }},
     {"on2: no PG", "on2", "kt622", noPG},
     {"on2: a skipped width read keeps the entry", "on2", "kt622",
-     [](ApplySnapshot&, sim::SimFaults& f) {
-         fault(f, "PulseGenerator.width", "+106 Query interrupted", 1);
-     }},
+     [](auto&, auto& f) { fault(f, "PulseGenerator.width", "+106 Query interrupted", 1); }},
     {"on2: an internal generator outside its list", "on2", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) { row(s, 2, [](PGRow& r) { r.intPGOutput = 5; }); }},
+     [](auto& s, auto&) { row(s, 2, [](PGRow& r) { r.intPGOutput = 5; }); }},
     {"on2: a gain code outside its list", "on2", "kt622",
-     [](ApplySnapshot& s, sim::SimFaults&) { s.state.ReceiverGains[3] = 4; }},
+     [](auto& s, auto&) { s.state.ReceiverGains[3] = 4; }},
     // Apply's choice of procedure, with the default solver.
     {"apply: pulsed, external", "apply", "kt622", apply(true, 0), ""},
     {"apply: pulsed, internal", "apply", "kt622", apply(true, 1), ""},
