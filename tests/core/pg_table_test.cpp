@@ -40,58 +40,43 @@ TEST(PGTable, WriterStoresColumnTypesAndReaderGivesThemBack) {
 // Numbers and texts round half to even; booleans read from texts and numbers in Master only.
 TEST(PGTable, CellsOfEveryTypeReadBackOrRaiseTheRightError) {
     using S = std::string;
-    const struct {
-        int column;
-        PGCell cell;
-        double value;  // NAN: std::invalid_argument, INFINITY: RangeError
-    } cases[] = {
-        {GpibAddress, 11.5, 12},
-        {GpibAddress, 12.5, 12},
-        {GpibAddress, S("12.5"), 12},
-        {GpibAddress, S(" 13 "), 13},
-        {LoadImpedance, 49.5, 50},
-        {HighLevel, S(" 3.3 "), 3.3f},
-        {Master, S("True"), kTrue},
-        {Master, S("false"), kFalse},
-        {Master, S("-1"), kTrue},
-        {Master, S(" TRUE "), kTrue},
-        {Master, std::int16_t{1}, kTrue},
-        {Master, 0.0, kFalse},
-        {GpibAddress, S("abc"), NAN},
-        {GpibAddress, S("12abc"), NAN},
-        {GpibAddress, S(""), NAN},
-        {Master, S("yes"), NAN},
-        {Master, S("Trux"), NAN},
-        {Master, S("Falsy"), NAN},
-        {Enabled, S("True"), NAN},
-        {LoadImpedance, S("1e12"), INFINITY},
-        {HighLevel, std::nan(""), INFINITY},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.column);
+    const auto read = [](int column, PGCell cell) -> std::string {
         PGTable t(1);
-        t.cell(0, c.column) = c.cell;
-        if (std::isnan(c.value)) {
-            EXPECT_THROW(t.readRow(0), std::invalid_argument);
-        } else if (std::isinf(c.value)) {
-            EXPECT_THROW(t.readRow(0), RangeError);
-        } else {
+        t.cell(0, column) = std::move(cell);
+        try {
             const PGRow r = t.readRow(0);
-            const double got = c.column == GpibAddress     ? r.gpibAddress
-                               : c.column == LoadImpedance ? r.loadImpedance
-                               : c.column == HighLevel     ? r.highLevel
-                                                           : r.master;
-            EXPECT_EQ(got, c.value);
+            return generalText(column == GpibAddress     ? r.gpibAddress
+                               : column == LoadImpedance ? r.loadImpedance
+                               : column == HighLevel     ? r.highLevel
+                                                         : r.master);
+        } catch (const RangeError& e) {
+            return S("RangeError ") + e.what();
+        } catch (const std::invalid_argument&) {
+            return "invalid";
         }
-    }
-    PGTable t(1);
-    t.cell(0, GpibAddress) = 40000.0;
-    try {
-        t.readRow(0);
-        FAIL() << "no RangeError";
-    } catch (const RangeError& e) {
-        EXPECT_NE(std::string(e.what()).find("GpibAddress"), std::string::npos) << e.what();
-    }
+    };
+    EXPECT_EQ(read(GpibAddress, 11.5), "12");
+    EXPECT_EQ(read(GpibAddress, 12.5), "12");
+    EXPECT_EQ(read(GpibAddress, S("12.5")), "12");
+    EXPECT_EQ(read(GpibAddress, S(" 13 ")), "13");
+    EXPECT_EQ(read(LoadImpedance, 49.5), "50");
+    EXPECT_EQ(read(HighLevel, S(" 3.3 ")), generalText(3.3f));
+    EXPECT_EQ(read(Master, S("True")), "-1");
+    EXPECT_EQ(read(Master, S("false")), "0");
+    EXPECT_EQ(read(Master, S("-1")), "-1");
+    EXPECT_EQ(read(Master, S(" TRUE ")), "-1");
+    EXPECT_EQ(read(Master, std::int16_t{1}), "-1");
+    EXPECT_EQ(read(Master, 0.0), "0");
+    for (const char* bad : {"abc", "12abc", ""}) EXPECT_EQ(read(GpibAddress, S(bad)), "invalid");
+    for (const char* bad : {"yes", "Trux", "Falsy"}) EXPECT_EQ(read(Master, S(bad)), "invalid");
+    EXPECT_EQ(read(Enabled, S("True")), "invalid");
+    EXPECT_EQ(read(GpibAddress, 40000.0),
+              "RangeError GpibAddress: value 40000 is outside the 16-bit range -32768 to 32767");
+    EXPECT_EQ(read(LoadImpedance, S("1e12")),
+              "RangeError LoadImpedance: value 1000000000000 is outside the 32-bit range "
+              "-2147483648 to 2147483647");
+    EXPECT_EQ(read(HighLevel, std::nan("")),
+              "RangeError HighLevel: value NaN does not fit a single-precision number");
 }
 
 }  // namespace
