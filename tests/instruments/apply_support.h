@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,20 +52,6 @@ inline ApplySnapshot snapshotFor(std::string_view modelName) {
     return s;
 }
 
-template <class Change>
-void changeRow(ApplySnapshot& s, int r, Change change) {
-    PGRow row = s.state.SReadRow(r);
-    change(row);
-    s.state.SWriteRow(r, row);
-}
-
-inline void setEnabled(ApplySnapshot& s, std::initializer_list<int> enabledRows) {
-    for (int r = 0; r < s.state.NumOutputs; ++r) {
-        const bool on = std::find(enabledRows.begin(), enabledRows.end(), r) != enabledRows.end();
-        changeRow(s, r, [on](PGRow& row) { row.enabled = on ? kChecked : kUnchecked; });
-    }
-}
-
 // Answers SolveReceiver with the gate width in whole 10 ns and remembers what it was given.
 class RecordingSolver : public TimingSolver {
   public:
@@ -99,44 +84,56 @@ inline Lines expectedLines(const std::string& name) {
     return out;
 }
 
-// The cases of one test in one file under "== CASE" headers. With ZP_UPDATE_EXPECTED=1 the file
-// is written from the run instead (its leading notes kept): read the diff before committing it.
+// The cases of one test in one file: "== NAME", the case's set-up lines ("> "), then what it must
+// give. With ZP_UPDATE_EXPECTED=1 the file is written from the run instead (notes and set-up
+// kept): read the diff before committing it.
 class ExpectedCases {
   public:
-    explicit ExpectedCases(std::string name) : name_(std::move(name)) {
-        std::ifstream in(expectedPath(name_));
-        Lines* section = nullptr;
+    struct Case {
+        std::string name;
+        Lines setUp;
+        Lines expected;
+    };
+    explicit ExpectedCases(std::string file) : file_(std::move(file)) {
+        std::ifstream in(expectedPath(file_));
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("== ", 0) == 0) {
-                section = &expected_[line.substr(3)];
-            } else if (section) {
-                section->push_back(line);
-            } else {
+                cases_.push_back({line.substr(3), {}, {}});
+            } else if (cases_.empty()) {
                 notes_ += line + "\n";
+            } else if (line.rfind("> ", 0) == 0) {
+                cases_.back().setUp.push_back(line.substr(2));
+            } else {
+                cases_.back().expected.push_back(line);
             }
         }
     }
     ~ExpectedCases() {
         if (!update_) return;
-        std::ofstream out(expectedPath(name_));
+        std::ofstream out(expectedPath(file_));
         out << notes_;
-        for (const auto& [name, lines] : got_) {
-            out << "== " << name << "\n";
-            for (const std::string& l : lines) out << l << "\n";
+        for (const Case& c : got_) {
+            out << "== " << c.name << "\n";
+            for (const std::string& l : c.setUp) out << "> " << l << "\n";
+            for (const std::string& l : c.expected) out << l << "\n";
         }
     }
+    const std::vector<Case>& cases() const { return cases_; }
     void check(const std::string& name, const Lines& actual) {
-        got_.emplace_back(name, actual);
+        const auto c = std::find_if(cases_.begin(), cases_.end(),
+                                    [&](const Case& x) { return x.name == name; });
+        got_.push_back({name, c == cases_.end() ? Lines{} : c->setUp, actual});
         if (!update_) {
-            EXPECT_EQ(actual, expected_[name]) << "case " << name << " in " << name_;
+            EXPECT_EQ(actual, c == cases_.end() ? Lines{"<no case>"} : c->expected)
+                << "case " << name << " in " << file_;
         }
     }
 
   private:
-    std::string name_;
+    std::string file_;
     std::string notes_;
-    std::map<std::string, Lines> expected_;
-    std::vector<std::pair<std::string, Lines>> got_;
+    std::vector<Case> cases_;
+    std::vector<Case> got_;
     bool update_ = std::getenv("ZP_UPDATE_EXPECTED") != nullptr;
 };
 
