@@ -67,6 +67,7 @@ TEST(ParseNumber, WholeTextOnly) {
     EXPECT_EQ(parseNumber("1.e-3"), 1e-3);
     EXPECT_EQ(parseNumber(".5"), 0.5);
     EXPECT_EQ(parseNumber("\t7\r\n"), 7.0);
+    EXPECT_EQ(parseNumber(std::string_view("1e51", 3)), 1e5);  // the text ends where its view does
     for (const char* bad : {"", "   ", "1.2.3", "12abc", "nan", "inf", "0x10", "1e", "e5", ".",
                             "+-1", "1 2", "1,5", "1e400", "5 V"}) {
         EXPECT_FALSE(parseNumber(bad).has_value()) << bad;

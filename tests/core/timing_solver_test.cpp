@@ -85,10 +85,15 @@ TEST(TimingSolverAdapters, OutParameterFormsWriteTheValueFormsResults) {
 TEST(DefaultSolverReceiver, AttenuationFollowsTheDutyCycle) {
     auto s = makeDefaultSolver();
     std::int16_t rx = -1;
-    // 90 % is close to CW, 10 % is -20 dB, 0.5 % is -46 dB; wider than the period counts as CW.
-    for (const auto& [width, expected] :
-         {std::pair{180e-6, 30}, {20e-6, 15}, {1e-6, 0}, {1.0, 30}}) {
-        s->SolveReceiver(5000, width, rx);
+    // 90 % is close to CW, 10 % is -20 dB, 0.5 % is -46 dB; wider than the period counts as CW;
+    // duty cycles of exactly 7.5 dB and 22.5 dB still take the wider setting.
+    for (const auto& [prf, width, expected] : {std::tuple{5000.0, 180e-6, 30},
+                                               {5000.0, 20e-6, 15},
+                                               {5000.0, 1e-6, 0},
+                                               {5000.0, 1.0, 30},
+                                               {1.0, 0.42169650342858223, 30},
+                                               {1.0, 0.074989420933245579, 15}}) {
+        s->SolveReceiver(prf, width, rx);
         EXPECT_EQ(rx, expected) << width;
     }
     EXPECT_THROW(s->SolveReceiver(0, 1e-6, rx), std::invalid_argument);
