@@ -91,7 +91,7 @@ std::string setting(const Lines& setUpLines, const std::string& key, const std::
 
 TEST(ApplyProcedures, TraceAndResultOfEveryCase) {
     ExpectedCases expected("pulsed_mode.txt");
-    ASSERT_EQ(expected.cases().size(), 34u);
+    ASSERT_EQ(expected.cases().size(), 35u);
     for (const ExpectedCases::Case& c : expected.cases()) {
         SCOPED_TRACE(c.name);
         const std::string p = c.name.substr(0, c.name.find(':'));
