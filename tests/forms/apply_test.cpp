@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,10 +31,7 @@ struct Window {
         ui.pointers.clear();
     }
     bool traced(const std::string& line) {
-        for (const std::string& l : bench.trace()->lines()) {
-            if (l == line) return true;
-        }
-        return false;
+        return std::ranges::count(bench.trace()->lines(), line) > 0;
     }
 };
 
