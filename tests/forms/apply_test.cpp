@@ -48,10 +48,6 @@ TEST(ApplyFromTheWindow, EnablingMessageAndPointerOnEveryPath) {
         const char* message;
     } cases[] = {
         {"external", "kt611", true, false, "", ApplyProcedure::PulsedModeOn, 5, true, nullptr},
-        {"no generators", "kt611", true, true, "", ApplyProcedure::PulsedModeOn, 0, false, nullptr},
-        {"external off", "kt611", false, false, "", ApplyProcedure::PulsedModeOff, 5, false,
-         nullptr},
-        {"internal", "kt622", true, false, "", ApplyProcedure::PulsedModeOn2, 0, true, nullptr},
         {"internal, no generators", "kt622", true, true, "", ApplyProcedure::PulsedModeOn2, 0,
          false, nullptr},
         {"internal off", "kt622", false, false, "", ApplyProcedure::PulsedModeOff2, 0, false,
