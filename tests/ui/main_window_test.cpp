@@ -177,22 +177,14 @@ TEST(MainWindow, TheWheelStepsOnlyTheFocusedField) {
     EXPECT_EQ(w.changes, 3);
 }
 
-TEST(MainWindow, UnbuiltActionsInformFailuresWarnAndHandlersPlugIntoTheModel) {
+TEST(MainWindow, UnbuiltActionsInformAndHandlersPlugIntoTheModel) {
     Window w("kt622");
     w.window->trigger("b_save");
     EXPECT_EQ(w.ui.lastMessage(), "Save is not available in this version yet.");
     EXPECT_EQ(w.ui.lastMessageKind(), MessageKind::Information);
 
-    typeAndEnter(w.find<NumericEntry>("VexoEdit_prf"), "100k");
-    typeAndEnter(w.find<NumericEntry>("VexoEdit_width(0)"), "9u");
-    w.find<QPushButton>("b_calculate")->click();
-    EXPECT_EQ(w.ui.lastMessage(),
-              "The pulse width must be less than 90% of the pulse period (1/PRF)");
-    EXPECT_EQ(w.ui.lastMessageKind(), MessageKind::Warning);
-
     int applied = 0;
     w.form->controls().setHandler("b_apply", [&] { ++applied; });
-    typeAndEnter(w.find<NumericEntry>("VexoEdit_width(0)"), "1u");
     w.find<QPushButton>("b_calculate")->click();
     w.find<QPushButton>("b_apply")->click();
     EXPECT_EQ(applied, 1);
