@@ -102,9 +102,24 @@ TEST_F(Registry, UnbuiltActionsSayNotAvailableUntilAHandlerIsPlugged) {
 }
 
 TEST_F(Registry, NamesAreCheckedAndRowsFollowTheAnalyzer) {
-    for (const char* bad : {"nothing", "VexoEdit_width", "VexoEdit_width(5)", "VexoEdit_prf(0)",
-                            "VexoEdit_width(x)", "VexoEdit_width(-1)", "VexoEdit_width(1"}) {
-        EXPECT_THROW(controls().field(bad), std::invalid_argument) << bad;
+    const std::string notAName =
+        "' is no control name (expected NAME or NAME(ROW) with ROW a "
+        "whole number from 0)";
+    const std::pair<std::string, std::string> bad[] = {
+        {"nothing", "no control is named 'nothing'"},
+        {"VexoEdit_width", "'VexoEdit_width' needs a row, e.g. VexoEdit_width(0)"},
+        {"VexoEdit_width(5)", "VexoEdit_width(5) does not exist (rows 0 to 4)"},
+        {"VexoEdit_prf(0)", "'VexoEdit_prf' has no rows"},
+        {"VexoEdit_width(x)", "'VexoEdit_width(x)" + notAName},
+        {"VexoEdit_width(-1)", "'VexoEdit_width(-1)" + notAName},
+        {"VexoEdit_width(1", "'VexoEdit_width(1" + notAName}};
+    for (const auto& [name, reason] : bad) {
+        try {
+            controls().field(name);
+            ADD_FAILURE() << name << " taken";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), reason);
+        }
     }
     EXPECT_EQ(controls().item("VexoEdit_width").rowCount(), 5);
     EXPECT_FALSE(controls().checked("b_calculate"));  // a button has no check mark to show
