@@ -205,6 +205,7 @@ TEST(MainWindow, RowsAreBoundOnceAndDroppedRowsLoseTheirWidgets) {
     bench.use(zp::test::kTwoPortExternal);
     form.Form_Load();
     EXPECT_EQ(window.shownRows(), 5);
+    EXPECT_FALSE(sixth->stepBy(1)) << "a dropped row's box takes nothing";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sixth.isNull());
     EXPECT_EQ(window.findChild<QLabel*>("lbl_gate(4)")->text(), "R2 IF Gate :");
