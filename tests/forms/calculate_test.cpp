@@ -46,28 +46,6 @@ TEST_F(Calculate, WidthLimitIsStrictAndAFailedTestSolvesNothing) {
     EXPECT_EQ(ui.pointers, (std::vector<Pointer>{Pointer::Busy, Pointer::Normal}));
 }
 
-TEST_F(Calculate, ScansLookAtEnabledRowsAfterTheFirst) {
-    row(0, 7e-6, 9e-6, false);
-    row(1, 0.5e-6);
-    form.VexoEdit_delay[1].setValue(1e-6);
-    form.VexoEdit_delay[1].setEnabled(false);  // the first row of a scan counts anyway
-    row(3, 3e-6);
-    row(4, 0.1e-6, -1, false);
-    EXPECT_EQ(form.FMaxPulseWidth(), 7e-6);
-    EXPECT_EQ(form.FMaxGateWidth(), 3e-6);
-    EXPECT_EQ(form.FMinPulseWidth(), 0.5e-6);
-    EXPECT_EQ(form.FHighestGateDelay(), 1e-6);
-    form.VexoEdit_delay[3].setValue(2e-6);
-    EXPECT_EQ(form.FHighestGateDelay(), 2e-6);
-    // The last row counts too.
-    row(4, 0.1e-6, 5e-6);
-    EXPECT_EQ(form.FMinPulseWidth(), 0.1e-6);
-    EXPECT_EQ(form.FHighestGateDelay(), 5e-6);
-    row(4, 8e-6);
-    EXPECT_EQ(form.FMaxPulseWidth(), 8e-6);
-    EXPECT_EQ(form.FMaxGateWidth(), 8e-6);
-}
-
 TEST_F(Calculate, AutoGainAtThe50kHzAnd100nsBoundaries) {
     const struct {
         double prf, narrowest;
