@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,8 +14,12 @@
 namespace zp::app {
 namespace {
 
-std::string expectedText(const std::string& name) {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "expected" / name);
+// The text of a file in expected/; ZP_UPDATE_EXPECTED=1 first rewrites it with `actual` (read the
+// diff before committing it).
+std::string expectedText(const std::string& name, const std::string& actual) {
+    const auto path = std::filesystem::path(__FILE__).parent_path() / "expected" / name;
+    if (std::getenv("ZP_UPDATE_EXPECTED") != nullptr) std::ofstream(path) << actual;
+    std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -100,7 +105,7 @@ TEST(BenchOptions, EarlyExitsAnswerHelpVersionModelsAndUsageErrors) {
         {{"show"}, std::nullopt, "", ""},
         {{"--version"}, 0, std::string("zentra-pulse-cli ") + ZP_VERSION + "\n", ""},
         {{"--list-models"}, 0, modelListText(), ""},
-        {{"--help"}, 0, expectedText("usage_cli.txt"), ""},
+        {{"--help"}, 0, expectedText("usage_cli.txt", usageText(Program::Cli)), ""},
         {{"--nope"},
          2,
          "",
@@ -119,7 +124,7 @@ TEST(BenchOptions, EarlyExitsAnswerHelpVersionModelsAndUsageErrors) {
     EXPECT_NE(models.find("kt611\tKT611A\t-\t2\t1\n"), std::string::npos) << models;
     // Each program's help names its own options and nothing else; the actions come from their
     // table, a usage too long for the column with its help below it.
-    EXPECT_EQ(usageText(Program::Gui), expectedText("usage_gui.txt"));
+    EXPECT_EQ(usageText(Program::Gui), expectedText("usage_gui.txt", usageText(Program::Gui)));
 }
 
 }  // namespace
