@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -47,35 +49,10 @@ bool readSome(int fd, std::string& into) {
     return true;
 }
 
-// Collects what the child prints on the pipes given (-1 for none) until both close or the time is
-// up; a child still printing then is killed.
-RunResult collect(pid_t pid, int outFd, int errFd, std::chrono::milliseconds timeout) {
-    RunResult result;
-    const auto deadline = Clock::now() + timeout;
-    bool outOpen = outFd >= 0;
-    bool errOpen = errFd >= 0;
-    while ((outOpen || errOpen) && Clock::now() < deadline) {
-        pollfd fds[2] = {{outOpen ? outFd : -1, POLLIN, 0}, {errOpen ? errFd : -1, POLLIN, 0}};
-        if (poll(fds, 2, 100) <= 0) continue;
-        if (fds[0].revents != 0) outOpen = readSome(outFd, result.out);
-        if (fds[1].revents != 0) errOpen = readSome(errFd, result.err);
-    }
-    if (outFd >= 0) close(outFd);
-    if (errFd >= 0) close(errFd);
-    int raw = 0;
-    if (outOpen || errOpen) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &raw, 0);
-        result.status = -1;
-        return result;
-    }
-    waitpid(pid, &raw, 0);
-    result.status = statusOf(raw);
-    return result;
-}
-
 }  // namespace
 
+// Collects what the child prints until both pipes close or the time is up; a child still printing
+// then is killed.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const Env& env, std::chrono::milliseconds timeout) {
     int outPipe[2];
@@ -84,19 +61,24 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     const pid_t pid = spawn(program, args, env, outPipe[1], errPipe[1]);
     close(outPipe[1]);
     close(errPipe[1]);
-    return collect(pid, outPipe[0], errPipe[0], timeout);
-}
-
-RunResult runProgramWithStdout(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& outFile, std::chrono::milliseconds timeout) {
-    const int outFd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (outFd < 0) throw std::runtime_error("cannot open " + outFile);
-    int errPipe[2];
-    if (pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = spawn(program, args, {}, outFd, errPipe[1]);
-    close(outFd);
-    close(errPipe[1]);
-    return collect(pid, -1, errPipe[0], timeout);
+    RunResult result;
+    const auto deadline = Clock::now() + timeout;
+    bool outOpen = true;
+    bool errOpen = true;
+    while ((outOpen || errOpen) && Clock::now() < deadline) {
+        pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0},
+                         {errOpen ? errPipe[0] : -1, POLLIN, 0}};
+        if (poll(fds, 2, 100) <= 0) continue;
+        if (fds[0].revents != 0) outOpen = readSome(outPipe[0], result.out);
+        if (fds[1].revents != 0) errOpen = readSome(errPipe[0], result.err);
+    }
+    close(outPipe[0]);
+    close(errPipe[0]);
+    if (outOpen || errOpen) kill(pid, SIGKILL);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    result.status = outOpen || errOpen ? -1 : statusOf(raw);
+    return result;
 }
 
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
@@ -124,14 +106,6 @@ bool RunningProgram::waitForErr(const std::string& text, std::chrono::millisecon
     return true;
 }
 
-bool RunningProgram::running() {
-    if (pid_ < 0) return false;
-    int raw = 0;
-    if (waitpid(pid_, &raw, WNOHANG) == 0) return true;
-    pid_ = -1;  // reaped: never signal that number again
-    return false;
-}
-
 int RunningProgram::stop() {
     if (pid_ < 0) return -1;
     kill(pid_, SIGTERM);
@@ -147,6 +121,31 @@ int RunningProgram::stop() {
     waitpid(pid_, &raw, 0);
     pid_ = -1;
     return -1;
+}
+
+std::vector<std::pair<int, int>> servedPorts(RunningProgram& sim, const std::string& host) {
+    const std::string lead = "zentra-pulse-sim: serving ";
+    if (!sim.waitForErr("\n", std::chrono::seconds(10)) || sim.err().rfind(lead, 0) != 0) return {};
+    const std::string line = sim.err().substr(lead.size(), sim.err().find('\n') - lead.size());
+    const auto number = [](const std::string& text, int& value) {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return ec == std::errc{} && end == text.data() + text.size();
+    };
+    std::vector<std::pair<int, int>> ports;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = std::min(line.find(", ", at), line.size());
+        const std::string entry = line.substr(at, end - at);
+        const std::size_t on = entry.find(" on " + host + ":");
+        int address = 0;
+        int port = 0;
+        if (on == std::string::npos || !number(entry.substr(0, on), address) ||
+            !number(entry.substr(on + host.size() + 5), port)) {
+            return {};
+        }
+        ports.emplace_back(address, port);
+        at = end + 2;
+    }
+    return ports;
 }
 
 }  // namespace zp::testing

@@ -23,11 +23,6 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const Env& env = {},
                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-// The same with stdout written to `outFile` (e.g. /dev/full) instead of collected.
-RunResult runProgramWithStdout(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& outFile,
-                               std::chrono::milliseconds timeout = std::chrono::seconds(30));
-
 // A program left running; its stderr can be read while it runs. Killed at destruction.
 class RunningProgram {
   public:
@@ -41,7 +36,6 @@ class RunningProgram {
     // Reads stderr until `text` appears or the time is up; true when it appeared.
     bool waitForErr(const std::string& text, std::chrono::milliseconds timeout);
     const std::string& err() const { return err_; }
-    bool running();
     // SIGTERM, then the exit status (-1 if it had to be killed).
     int stop();
 
@@ -50,5 +44,10 @@ class RunningProgram {
     int errFd_ = -1;
     std::string err_;
 };
+
+// The GPIB addresses and ports that zentra-pulse-sim's first line names ("zentra-pulse-sim: serving
+// 11 on 127.0.0.1:5025, 12 on ..."); empty when the line is not of that form for `host`.
+std::vector<std::pair<int, int>> servedPorts(RunningProgram& sim,
+                                             const std::string& host = "127.0.0.1");
 
 }  // namespace zp::testing

@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,26 +16,10 @@
 namespace zp::testing {
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 const std::string kCli = ZP_CLI_PATH;
 const std::string kSim = ZP_SIM_PATH;
-
-// "11=TCPIP0::127.0.0.1::PORT::SOCKET,..." from the server's first line, or "" when it is not
-// "zentra-pulse-sim: serving 11 on 127.0.0.1:PORT, 12 on ...".
-std::string busFromServingLine(RunningProgram& sim) {
-    if (!sim.waitForErr("\n", 10s)) return {};
-    const std::string line = sim.err().substr(0, sim.err().find('\n'));
-    if (line.rfind("zentra-pulse-sim: serving ", 0) != 0) return {};
-    static const std::regex entry(R"((\d+) on 127\.0\.0\.1:(\d+))");
-    std::string bus;
-    for (std::sregex_iterator it(line.begin(), line.end(), entry), end; it != end; ++it) {
-        bus += (bus.empty() ? "" : ",") + (*it)[1].str() + "=TCPIP0::127.0.0.1::" + (*it)[2].str() +
-               "::SOCKET";
-    }
-    return bus;
-}
 
 std::vector<std::string> busLines(const fs::path& trace) {
     std::ifstream in(trace);
@@ -50,7 +32,11 @@ std::vector<std::string> busLines(const fs::path& trace) {
 
 TEST(RealGenerators, ApplyWritesTheSameBusTextsAsTheSimulatedGenerators) {
     RunningProgram sim(kSim, {"--serve", "11=0 12=0 13=0"}, {}, true);
-    const std::string bus = busFromServingLine(sim);
+    std::string bus;
+    for (const auto& [address, port] : servedPorts(sim)) {
+        bus += (bus.empty() ? "" : ",") + std::to_string(address) +
+               "=TCPIP0::127.0.0.1::" + std::to_string(port) + "::SOCKET";
+    }
     ASSERT_EQ(std::count(bus.begin(), bus.end(), '='), 3) << sim.err();
 
     const fs::path dir = fs::temp_directory_path() / ("zp-real-gen-" + std::to_string(getpid()));

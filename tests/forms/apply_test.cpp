@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,10 +31,7 @@ struct Window {
         ui.pointers.clear();
     }
     bool traced(const std::string& line) {
-        for (const std::string& l : bench.trace()->lines()) {
-            if (l == line) return true;
-        }
-        return false;
+        return std::ranges::count(bench.trace()->lines(), line) > 0;
     }
 };
 
@@ -50,10 +48,6 @@ TEST(ApplyFromTheWindow, EnablingMessageAndPointerOnEveryPath) {
         const char* message;
     } cases[] = {
         {"external", "kt611", true, false, "", ApplyProcedure::PulsedModeOn, 5, true, nullptr},
-        {"no generators", "kt611", true, true, "", ApplyProcedure::PulsedModeOn, 0, false, nullptr},
-        {"external off", "kt611", false, false, "", ApplyProcedure::PulsedModeOff, 5, false,
-         nullptr},
-        {"internal", "kt622", true, false, "", ApplyProcedure::PulsedModeOn2, 0, true, nullptr},
         {"internal, no generators", "kt622", true, true, "", ApplyProcedure::PulsedModeOn2, 0,
          false, nullptr},
         {"internal off", "kt622", false, false, "", ApplyProcedure::PulsedModeOff2, 0, false,

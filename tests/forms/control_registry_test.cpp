@@ -19,46 +19,42 @@ class Registry : public FormTest {
     int changes = 0;
 };
 
+// What the person could not reach is refused with its reason and changes nothing.
 TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
-    struct Case {
+    const struct {
         std::function<void(MainForm&)> setUp;
-        std::function<std::optional<std::string>(ControlRegistry&)> act;
+        const char* op;  // c: click, t: text "1", s: step up, on: check
+        const char* name;
         std::string reason;
-    };
-    const Case cases[] = {
-        {[](MainForm& f) { f.chk_FixedPRF.enabled = false; },
-         [](ControlRegistry& c) { return c.setChecked("chk_FixedPRF", false); },
+    } cases[] = {
+        {[](MainForm& f) { f.chk_FixedPRF.enabled = false; }, "c", "chk_FixedPRF",
          "Fixed PRF is disabled"},
-        {[](MainForm& f) { f.m_PulseConfig.visible = false; },
-         [](ControlRegistry& c) { return c.click("m_PulseConfig"); },
+        {[](MainForm& f) { f.m_PulseConfig.visible = false; }, "c", "m_PulseConfig",
          "Pulse Configuration is not shown"},
-        {[](MainForm& f) { f.frm_gates.enabled = false; },
-         [](ControlRegistry& c) { return c.enterText("VexoEdit_width(0)", "2us"); },
+        {[](MainForm& f) { f.frm_gates.enabled = false; }, "t", "VexoEdit_width(0)",
          "VexoEdit_width(0) is disabled (Modulation/Gates is disabled)"},
-        {[](MainForm& f) { f.m_Config.enabled = false; },
-         [](ControlRegistry& c) { return c.setChecked("m_NoPG", true); },
+        {[](MainForm& f) { f.m_Config.enabled = false; }, "on", "m_NoPG",
          "No Pulse Generators is disabled (Configure is disabled)"},
-        {[](MainForm& f) { f.frm_pulsed.visible = false; },
-         [](ControlRegistry& c) { return c.click("b_calculate"); },
+        {[](MainForm& f) { f.frm_pulsed.visible = false; }, "c", "b_calculate",
          "Calculate is not shown (frm_pulsed is hidden)"},
-        {[](MainForm& f) { f.VexoEdit_delay[1].setEnabled(false); },
-         [](ControlRegistry& c) { return c.step("VexoEdit_delay(1)", 1); },
+        {[](MainForm& f) { f.VexoEdit_delay[1].setEnabled(false); }, "s", "VexoEdit_delay(1)",
          "VexoEdit_delay(1) is disabled"},
-        {[](MainForm&) {}, [](ControlRegistry& c) { return c.click("lbl_prf"); },
-         "Pulse Repetition Frequency : cannot be clicked"},
-        {[](MainForm&) {}, [](ControlRegistry& c) { return c.setChecked("b_calculate", true); },
-         "Calculate has no check mark"},
-        {[](MainForm&) {}, [](ControlRegistry& c) { return c.setChecked("m_ConfigPG", true); },
-         "Pulse Generators/Modulators has no check mark"},
-        {[](MainForm&) {}, [](ControlRegistry& c) { return c.enterText("chk_pulsed", "1"); },
-         "Pulsed Mode On takes no value"},
+        {[](MainForm&) {}, "c", "lbl_prf", "Pulse Repetition Frequency : cannot be clicked"},
+        {[](MainForm&) {}, "on", "b_calculate", "Calculate has no check mark"},
+        {[](MainForm&) {}, "on", "m_ConfigPG", "Pulse Generators/Modulators has no check mark"},
+        {[](MainForm&) {}, "t", "chk_pulsed", "Pulsed Mode On takes no value"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         load(kTwoPortExternal);
         changes = 0;
         c.setUp(form);
-        EXPECT_EQ(c.act(controls()), c.reason);
+        const std::string op = c.op;
+        EXPECT_EQ(op == "c"   ? controls().click(c.name)
+                  : op == "t" ? controls().enterText(c.name, "1")
+                  : op == "s" ? controls().step(c.name, 1)
+                              : controls().setChecked(c.name, true),
+                  c.reason);
         EXPECT_EQ(changes, 0);
         EXPECT_TRUE(isTrue(state.FixedPRF));
         EXPECT_FALSE(form.m_NoPG.checked);
@@ -106,9 +102,24 @@ TEST_F(Registry, UnbuiltActionsSayNotAvailableUntilAHandlerIsPlugged) {
 }
 
 TEST_F(Registry, NamesAreCheckedAndRowsFollowTheAnalyzer) {
-    for (const char* bad : {"nothing", "VexoEdit_width", "VexoEdit_width(5)", "VexoEdit_prf(0)",
-                            "VexoEdit_width(x)", "VexoEdit_width(-1)", "VexoEdit_width(1"}) {
-        EXPECT_THROW(controls().field(bad), std::invalid_argument) << bad;
+    const std::string notAName =
+        "' is no control name (expected NAME or NAME(ROW) with ROW a "
+        "whole number from 0)";
+    const std::pair<std::string, std::string> bad[] = {
+        {"nothing", "no control is named 'nothing'"},
+        {"VexoEdit_width", "'VexoEdit_width' needs a row, e.g. VexoEdit_width(0)"},
+        {"VexoEdit_width(5)", "VexoEdit_width(5) does not exist (rows 0 to 4)"},
+        {"VexoEdit_prf(0)", "'VexoEdit_prf' has no rows"},
+        {"VexoEdit_width(x)", "'VexoEdit_width(x)" + notAName},
+        {"VexoEdit_width(-1)", "'VexoEdit_width(-1)" + notAName},
+        {"VexoEdit_width(1", "'VexoEdit_width(1" + notAName}};
+    for (const auto& [name, reason] : bad) {
+        try {
+            controls().field(name);
+            ADD_FAILURE() << name << " taken";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), reason);
+        }
     }
     EXPECT_EQ(controls().item("VexoEdit_width").rowCount(), 5);
     EXPECT_FALSE(controls().checked("b_calculate"));  // a button has no check mark to show

@@ -1,5 +1,5 @@
 // The main window on the simulated bench: every control of the table under its name, one refresh
-// per change, the wheel, refused entries, the status line, messages and help.
+// per change, the wheel, refused entries, the status line and messages.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QWheelEvent>
 #include <functional>
 
@@ -34,11 +33,11 @@ QString shownCaption(QObject* o) {
     return QStringLiteral("(no caption)");
 }
 
-// One notch up; true when the field took it (an ignored wheel goes on to the parent, which
-// scrolls).
-bool wheel(QWidget* w) {
-    QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+// Notches of the wheel, up or down; true when the field took them (an ignored wheel goes on to the
+// parent, which scrolls).
+bool wheel(QWidget* w, int notches = 1) {
+    QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &event);
     return event.isAccepted();
 }
@@ -162,38 +161,30 @@ TEST(MainWindow, RefusedEntriesShowTheirReasonAndChangeNothing) {
     EXPECT_TRUE(w.window->statusBar()->currentMessage().isEmpty());
 }
 
+// The wheel steps only the focused field, one step per notch; scrolling past the form changes
+// nothing.
 TEST(MainWindow, TheWheelStepsOnlyTheFocusedField) {
     Window w("kt622");
     auto* delay = w.find<NumericEntry>("VexoEdit_delay(1)");
-    EXPECT_FALSE(wheel(delay));  // scrolling past the form
-    EXPECT_EQ(w.form->VexoEdit_delay[1].value(), 0.0);
+    EXPECT_FALSE(wheel(delay));
     EXPECT_EQ(w.changes, 0);
-
     focus(w, delay);
-    EXPECT_TRUE(wheel(delay));
+    EXPECT_TRUE(wheel(delay, 2));
+    const double twoUp = w.form->VexoEdit_delay[1].value();
+    EXPECT_TRUE(wheel(delay, -1));
+    EXPECT_LT(w.form->VexoEdit_delay[1].value(), twoUp);
     EXPECT_GT(w.form->VexoEdit_delay[1].value(), 0.0);
-    EXPECT_EQ(w.changes, 1);
+    EXPECT_EQ(w.changes, 3);
 }
 
-TEST(MainWindow, UnbuiltActionsInformFailuresWarnAndHandlersPlugIntoTheModel) {
+TEST(MainWindow, UnbuiltActionsInformAndHandlersPlugIntoTheModel) {
     Window w("kt622");
     w.window->trigger("b_save");
     EXPECT_EQ(w.ui.lastMessage(), "Save is not available in this version yet.");
     EXPECT_EQ(w.ui.lastMessageKind(), MessageKind::Information);
-    w.window->trigger("m_ConfigPG");
-    EXPECT_EQ(w.ui.lastMessage(),
-              "Pulse Generators/Modulators is not available in this version yet.");
-
-    typeAndEnter(w.find<NumericEntry>("VexoEdit_prf"), "100k");
-    typeAndEnter(w.find<NumericEntry>("VexoEdit_width(0)"), "9u");
-    w.find<QPushButton>("b_calculate")->click();
-    EXPECT_EQ(w.ui.lastMessage(),
-              "The pulse width must be less than 90% of the pulse period (1/PRF)");
-    EXPECT_EQ(w.ui.lastMessageKind(), MessageKind::Warning);
 
     int applied = 0;
     w.form->controls().setHandler("b_apply", [&] { ++applied; });
-    typeAndEnter(w.find<NumericEntry>("VexoEdit_width(0)"), "1u");
     w.find<QPushButton>("b_calculate")->click();
     w.find<QPushButton>("b_apply")->click();
     EXPECT_EQ(applied, 1);
@@ -214,6 +205,7 @@ TEST(MainWindow, RowsAreBoundOnceAndDroppedRowsLoseTheirWidgets) {
     bench.use(zp::test::kTwoPortExternal);
     form.Form_Load();
     EXPECT_EQ(window.shownRows(), 5);
+    EXPECT_FALSE(sixth->stepBy(1)) << "a dropped row's box takes nothing";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sixth.isNull());
     EXPECT_EQ(window.findChild<QLabel*>("lbl_gate(4)")->text(), "R2 IF Gate :");
@@ -226,23 +218,6 @@ TEST(MainWindow, RowsAreBoundOnceAndDroppedRowsLoseTheirWidgets) {
     EXPECT_EQ(form.VexoEdit_width[5].value(), 2e-6);
     typeAndEnter(first, "3u");
     EXPECT_EQ(form.VexoEdit_width[0].value(), 3e-6);
-}
-
-TEST(MainWindow, HelpShowsOurManualWhenTheAnalyzerNamesNone) {
-    sim::SimFaults faults;
-    faults.add("analyzer:CommandParser.parse=-113 Undefined header");
-    Window w("kt622", faults);
-    w.window->trigger("m_contents");
-    HelpViewer* viewer = w.ui.helpViewer();
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->browser()->source().fileName(), "zentra-pulse.html");
-    EXPECT_EQ(viewer->browser()->source().fragment(), "topic-1114");
-    EXPECT_EQ(viewer->note()->text(),
-              "The analyzer named no help file (-113 Undefined header). This is the Zentra "
-              "Pulse manual.");
-    EXPECT_TRUE(w.ui.lastMessage().isEmpty());
-    viewer->close();
 }
 
 }  // namespace

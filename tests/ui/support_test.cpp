@@ -11,7 +11,6 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <csignal>
-#include <functional>
 
 #include "ui/help_viewer.h"
 #include "ui/single_instance.h"
@@ -29,165 +28,128 @@ TEST(QtFileFilter, TurnsDescriptionPatternPairsIntoQtFilters) {
 }
 
 TEST(QtInteraction, BusyPointerNeverStacksAndAlwaysComesBack) {
-    application();
-    QtInteraction ui({});
-    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
-    ui.setPointer(Pointer::Busy);
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    ui.setPointer(Pointer::Wait2);
-    ui.setPointer(Pointer::Busy);
-    ui.setPointer(Pointer::Normal);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     {
-        BusyPointer busy(ui);
-        EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    }
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    // Ending while busy puts the pointer back too.
-    {
-        QtInteraction other({});
-        other.setPointer(Pointer::Busy);
-    }
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-// What a message box showed, read while it is up; then `press` closes it.
-struct ShownBox {
-    bool seen = false;
-    Qt::TextFormat format = Qt::AutoText;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-std::unique_ptr<QTimer> answerNextBox(ShownBox& shown, QMessageBox::StandardButton press) {
-    auto timer = std::make_unique<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, [&shown, press] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (box == nullptr || !box->isVisible()) continue;
-            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            shown = {true, label ? label->textFormat() : Qt::AutoText, label ? label->text() : "",
-                     box->icon()};
-            box->done(press);
+        QtInteraction ui({});
+        ui.setPointer(Pointer::Busy);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        ui.setPointer(Pointer::Wait2);
+        ui.setPointer(Pointer::Busy);
+        ui.setPointer(Pointer::Normal);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        {
+            BusyPointer busy(ui);
+            EXPECT_NE(QApplication::overrideCursor(), nullptr);
         }
-    });
-    timer->start(10);
-    return timer;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        ui.setPointer(Pointer::Busy);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "ending while busy puts it back";
 }
 
 TEST(QtInteraction, BoxesShowPlainTextWithTheIconOfTheirKind) {
-    application();
     QtInteraction ui({});
-    const std::string reply = "<img src=\"file:///etc/hosts\"><b>-113</b> Undefined header";
-    struct Case {
-        const char* what;
-        std::function<void()> show;
-        QMessageBox::Icon icon;
-    };
-    const Case cases[] = {
-        {"information", [&] { ui.message(reply, MessageKind::Information); },
-         QMessageBox::Information},
-        {"warning", [&] { ui.message(reply, MessageKind::Warning); }, QMessageBox::Warning},
-        {"question", [&] { EXPECT_TRUE(ui.ask(reply)); }, QMessageBox::Question},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ShownBox shown;
-        const auto answering = answerNextBox(shown, QMessageBox::Yes);
-        c.show();
-        ASSERT_TRUE(shown.seen);
-        EXPECT_EQ(shown.format, Qt::PlainText);
-        EXPECT_EQ(shown.text.toStdString(), reply);
-        EXPECT_EQ(shown.icon, c.icon);
+    const QString reply = "<img src=\"file:///etc/hosts\"><b>-113</b> Undefined header";
+    for (const auto icon :
+         {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Question}) {
+        SCOPED_TRACE(icon);
+        const QLabel* shown = nullptr;
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+        QTimer answer;  // reads the box while it is up, then presses Yes
+        answer.callOnTimeout([&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box == nullptr || !box->isVisible()) continue;
+                shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+                EXPECT_EQ(shown->text(), reply);
+                shownIcon = box->icon();
+                box->done(QMessageBox::Yes);
+            }
+        });
+        answer.start(10);
+        if (icon == QMessageBox::Question) {
+            EXPECT_TRUE(ui.ask(reply.toStdString()));
+        } else {
+            ui.message(reply.toStdString(), icon == QMessageBox::Warning
+                                                ? MessageKind::Warning
+                                                : MessageKind::Information);
+        }
+        EXPECT_NE(shown, nullptr);
+        EXPECT_EQ(shownIcon, icon);
     }
 }
 
-class HelpFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        application();
-        ASSERT_TRUE(root_.isValid());
-        QDir(root_.path()).mkpath("manual");
-        QDir(root_.path()).mkpath("elsewhere");
-        write("manual/zentra-pulse.html",
-              "<html><body><h1>Top</h1><p>filler</p>"
-              "<h2><a id=\"topic-1114\" name=\"topic-1114\"></a>Main window</h2></body></html>");
-        write("elsewhere/secret.html", "<p>not the manual</p>");
-    }
-    void write(const QString& relative, const QByteArray& text) {
-        QFile f(root_.filePath(relative));
+// Only existing files inside the manual folder are shown; anything else shows our manual with a
+// line saying why, and without our manual a warning says both.
+TEST(HelpFiles, ShowHelpOpensTheTopicOfTheNamedFileOrOfOurManual) {
+    QTemporaryDir root;
+    const auto write = [&](const QString& relative, const QByteArray& text) {
+        QDir(root.path()).mkpath(QFileInfo(relative).path());
+        QFile f(root.filePath(relative));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
-    }
-    QString manual() const { return root_.filePath("manual"); }
-
-    QTemporaryDir root_;
-};
-
-TEST_F(HelpFiles, OnlyExistingFilesInsideTheManualFolderAreShown) {
-    const HelpFileCheck ok = checkHelpFile(manual() + "/zentra-pulse.html", {manual()});
-    EXPECT_TRUE(ok.ok()) << ok.error.toStdString();
-
-    const HelpFileCheck missing = checkHelpFile(manual() + "/nothing.html", {manual()});
-    EXPECT_TRUE(missing.error.contains("was not found")) << missing.error.toStdString();
-
-    const HelpFileCheck outside =
-        checkHelpFile(root_.filePath("elsewhere/secret.html"), {manual()});
-    EXPECT_TRUE(outside.error.contains("is not part of the Zentra Pulse manual"));
-
-    // ".." cannot climb out, and a folder whose name merely starts like the manual's is not it.
-    EXPECT_FALSE(checkHelpFile(manual() + "/../elsewhere/secret.html", {manual()}).ok());
-    QDir(root_.path()).mkpath("manual2");
-    write("manual2/x.html", "x");
-    EXPECT_FALSE(checkHelpFile(root_.filePath("manual2/x.html"), {manual()}).ok());
-    EXPECT_FALSE(checkHelpFile(manual(), {manual()}).ok()) << "a folder is not a help file";
-    EXPECT_FALSE(checkHelpFile("", {manual()}).ok());
-    EXPECT_FALSE(checkHelpFile(manual() + "/zentra-pulse.html", {}).ok());
-}
-
-// A file the analyzer names that cannot be shown: our manual, with a line saying why.
-TEST_F(HelpFiles, ShowHelpOpensTheTopicOfTheNamedFileOrOfOurManual) {
-    QtInteraction ui({manual()});
-    ui.setUnattended(true);
-    const std::pair<QString, QString> cases[] = {
-        {manual() + "/zentra-pulse.html", ""},
-        {root_.filePath("elsewhere/secret.html"),
-         "The help file \"" + root_.filePath("elsewhere/secret.html") +
-             "\" is not part of the Zentra Pulse manual. This is the Zentra Pulse manual."},
-        {manual() + "/nothing.html", "The help file \"" + manual() +
-                                         "/nothing.html\" was not found. This is the Zentra "
-                                         "Pulse manual."},
     };
-    for (const auto& [file, note] : cases) {
-        SCOPED_TRACE(file.toStdString());
-        EXPECT_TRUE(ui.showHelp({file.toStdString(), 1114, std::nullopt}));
+    write("manual/zentra-pulse.html",
+          "<html><body><h1>Top</h1><p>filler</p>"
+          "<h2><a id=\"topic-1114\" name=\"topic-1114\"></a>Main window</h2></body></html>");
+    write("elsewhere/secret.html", "<p>not the manual</p>");
+    write("manual2/x.html", "x");
+    const QString manual = root.filePath("manual");
+    const QString page = manual + "/zentra-pulse.html";
+    const QString secret = root.filePath("elsewhere/secret.html");
+    EXPECT_TRUE(checkHelpFile(page, {manual}).ok());
+    // ".." cannot climb out, and a folder whose name merely starts like the manual's is not it.
+    for (const QString& bad : {manual + "/../elsewhere/secret.html",
+                               root.filePath("manual2/x.html"), manual, QString()}) {
+        EXPECT_FALSE(checkHelpFile(bad, {manual}).ok()) << bad.toStdString();
+    }
+    EXPECT_FALSE(checkHelpFile(page, {}).ok());
+
+    QtInteraction ui({manual});
+    ui.setUnattended(true);
+    const struct {
+        QString file;
+        std::optional<std::string> error;
+        QString note;
+    } cases[] = {
+        {page, std::nullopt, ""},
+        {secret, std::nullopt,
+         "The help file \"" + secret +
+             "\" is not part of the Zentra Pulse manual. This is the Zentra Pulse manual."},
+        {manual + "/nothing.html", std::nullopt,
+         "The help file \"" + manual +
+             "/nothing.html\" was not found. This is the Zentra Pulse manual."},
+        {"", "-113 Undefined\nheader",
+         "The analyzer named no help file (-113 Undefined header). This is the Zentra Pulse "
+         "manual."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note.toStdString());
+        EXPECT_TRUE(ui.showHelp({c.file.toStdString(), 1114, c.error}));
         ASSERT_NE(ui.helpViewer(), nullptr);
         EXPECT_TRUE(ui.helpViewer()->isVisible());
         const QUrl shown = ui.helpViewer()->browser()->source();
-        EXPECT_EQ(shown.toLocalFile(),
-                  QFileInfo(manual() + "/zentra-pulse.html").canonicalFilePath());
+        EXPECT_EQ(shown.toLocalFile(), QFileInfo(page).canonicalFilePath());
         EXPECT_EQ(shown.fragment(), "topic-1114");
-        EXPECT_EQ(ui.helpViewer()->note()->text(), note);
-        EXPECT_EQ(ui.helpViewer()->note()->isVisibleTo(ui.helpViewer()), !note.isEmpty());
+        EXPECT_EQ(ui.helpViewer()->note()->text(), c.note);
+        EXPECT_EQ(ui.helpViewer()->note()->isVisibleTo(ui.helpViewer()), !c.note.isEmpty());
     }
     EXPECT_TRUE(ui.lastMessage().isEmpty());
     ui.helpViewer()->close();
 
-    // Without our manual either, a warning says both.
-    QtInteraction lost({root_.filePath("elsewhere")});
+    QtInteraction lost({root.filePath("elsewhere")});
     lost.setUnattended(true);
     EXPECT_FALSE(lost.showHelp({"", 1114, "-113 Undefined header"}));
     EXPECT_EQ(lost.helpViewer(), nullptr);
     EXPECT_EQ(lost.lastMessage(),
               "The analyzer named no help file (-113 Undefined header). The "
               "Zentra Pulse manual was not found in " +
-                  root_.filePath("elsewhere") + ".");
+                  root.filePath("elsewhere") + ".");
     EXPECT_EQ(lost.lastMessageKind(), MessageKind::Warning);
 }
 
 TEST(SingleInstance, KeyIsPerUserAndDisplayUnlessOverridden) {
-    application();
     const auto keyOn = [](const char* display) {
         qputenv("DISPLAY", display);
         return SingleInstance::defaultKey();
@@ -210,7 +172,6 @@ TEST(SingleInstance, KeyIsPerUserAndDisplayUnlessOverridden) {
 }
 
 TEST(StopSignals, SigtermAndSigintEndTheEventLoopInsteadOfTheProcess) {
-    application();
     struct sigaction before {};
     sigaction(SIGTERM, nullptr, &before);
     for (const int signal : {SIGTERM, SIGINT}) {

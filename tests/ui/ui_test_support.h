@@ -1,9 +1,8 @@
 #pragma once
-// What the widget tests share: the application object, a bench with its window, typing.
+// What the widget tests share: a bench with its window, typing. The application object lives for
+// the whole run (qt_environment.cpp).
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <memory>
@@ -16,25 +15,8 @@
 
 namespace zp::ui::testing {
 
-// The application object lives from the start to the end of the test run (qt_environment.cpp), so
-// that it goes before Qt's own statics do.
-inline QApplication& application() {
-    return *qApp;
-}
-
-// The manual in the source tree: from ZP_SOURCE_DIR, else from where this file lies.
-inline QString manualFolder() {
-    const QString source = qEnvironmentVariable("ZP_SOURCE_DIR");
-    if (!source.isEmpty()) return source + QStringLiteral("/docs/help");
-    const QDir here = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-    return here.exists() ? QDir::cleanPath(here.absoluteFilePath(QStringLiteral("../../docs/help")))
-                         : QString();
-}
-
 struct Window {
-    explicit Window(const std::string& model, sim::SimFaults faults = {})
-        : bench(model, std::move(faults)), ui(QStringList{manualFolder()}) {
-        application();
+    explicit Window(const std::string& model) : bench(model), ui({}) {
         ui.setUnattended(true);
         form = std::make_unique<MainForm>(pulsedModule(), bench, ui);
         form->Form_Load();
