@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "core/numeric.h"
 #include "instruments/instrument_error.h"
 #include "profile/sdata_reply.h"
+#include "sim/analyzer/sim_analyzer_state.h"
 
 namespace zp {
 namespace {
@@ -33,6 +37,24 @@ TEST(SdataReply, SlicesFieldsOf19CharactersAtAPitchOf20) {
     // The reply may hold more points than asked for.
     EXPECT_EQ(parseSdataReply(kTwoPoints, 1), (ProfileData{{1.0, -0.25}}));
     EXPECT_EQ(sdataReplyLength(16000), 639999u);
+}
+
+TEST(SdataReply, EveryFieldReadsAsTheGeneralNumberFormDoes) {
+    // The fast path and the general one must agree to the last bit, near and far from 1.
+    std::string reply;
+    std::vector<std::string> fields;
+    for (int e = -40; e <= 40; ++e) {
+        for (const double m : {1.0, -1.23456789012345, 9.99999999999999, 0.5}) {
+            fields.push_back(sim::sdataField(m * std::pow(10.0, e)));
+        }
+    }
+    fields.insert(fields.end(), {"-0.00000000000E+000", "+1.5", " 7E2", "12.5e-3"});
+    for (const std::string& f : fields) reply += f + std::string(19 - f.size(), ' ') + ',';
+    const ProfileData data = parseSdataReply(reply, static_cast<std::int64_t>(fields.size() / 2));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const ProfilePoint& p = data[i / 2];
+        EXPECT_EQ(i % 2 == 0 ? p.re : p.im, parseNumber(fields[i]).value()) << fields[i];
+    }
 }
 
 TEST(SdataReply, AShortReplyOrAFieldThatIsNoNumberNamesThePoint) {
