@@ -33,9 +33,10 @@ TEST(InternalSweep, StopDuringAContinuousSweepKeepsTheLastCompleteSweep) {
     ProbeBench bench("kt622");
     SweepSettings s = settingsFor("kt622", "A", 3);
     s.modeChecked = true;
+    s.state.UseInternalPG = kTrue;  // any value but 0 chooses the internal sweep
     ScriptedHost host;
     host.stopAtYield = 3;
-    const SweepOutcome out = runInternalSweep(bench, s, host);
+    const SweepOutcome out = runProfileSweep(bench, s, host);
     EXPECT_FALSE(out.failure);
     EXPECT_TRUE(out.aborted);
     EXPECT_EQ(out.completedSweeps, 3);
