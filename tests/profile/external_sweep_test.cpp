@@ -71,16 +71,17 @@ TEST(ExternalSweep, OnlyTheGeneratorsTheParameterNeeds) {
 }
 
 TEST(ExternalSweep, CorrectionTypesFiveAndSixTakeEveryPointTwice) {
-    for (const int type : {4, 5, 6}) {
+    const std::pair<bool, int> cases[] = {{true, 5}, {true, 6}, {true, 4}, {false, 5}};
+    for (const auto& [on, type] : cases) {
         ProbeBench bench("kt611");
         sim::SimChannel& ch = bench.sim().analyzer().channel(1);
-        ch.correction = true;
+        ch.correction = on;
         ch.measurements.front().correctionType = type;
         ScriptedHost host;
         ASSERT_FALSE(runExternalSweep(bench, settingsFor("kt611", "A", 2), host).failure);
-        const bool twice = type != 4;
-        EXPECT_EQ(countOf(bench.timeline(), "acquirePoint"), twice ? 6 : 3) << type;
-        EXPECT_EQ(countOf(bench.timeline(), "SENS32:CORR ON"), 1);
+        const bool twice = on && type != 4;
+        EXPECT_EQ(countOf(bench.timeline(), "acquirePoint"), twice ? 6 : 3) << on << type;
+        EXPECT_EQ(countOf(bench.timeline(), on ? "SENS32:CORR ON" : "SENS32:CORR OFF"), 1);
         EXPECT_EQ(host.events.front(), twice ? "start 4" : "start 2");
         EXPECT_EQ(host.events.at(host.events.size() - 3), twice ? "progress 4" : "progress 2");
     }
