@@ -41,6 +41,7 @@ TEST(SdataReply, AShortReplyOrAFieldThatIsNoNumberNamesThePoint) {
     const std::string noNumber = "The analyzer's data reply has no number for the ";
     const std::string expected = "\" (expected a 19-character decimal number).";
     const std::pair<std::string, std::string> cases[] = {
+        {kTwo, "A data reply needs 1 or more points; 0 were asked."},
         {kTwo.substr(0, 78),
          tooShort + "2 points need 79 characters, it has 78 (point 1 is incomplete)."},
         {"", tooShort + "2 points need 79 characters, it has 0 (point 0 is incomplete)."},
@@ -55,14 +56,13 @@ TEST(SdataReply, AShortReplyOrAFieldThatIsNoNumberNamesThePoint) {
     };
     for (const auto& [reply, message] : cases) {
         try {
-            parseSdataReply(reply, 2);
+            parseSdataReply(reply, message[0] == 'A' ? 0 : 2);
             ADD_FAILURE() << reply;
         } catch (const InstrumentError& e) {
             EXPECT_EQ(e.description(), message);
             EXPECT_EQ(e.number(), kOwnCheckError);
         }
     }
-    EXPECT_THROW(parseSdataReply(kTwo, 0), InstrumentError);
 }
 
 }  // namespace
