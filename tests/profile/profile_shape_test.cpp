@@ -24,6 +24,7 @@ TEST(ProfileShape, TheRiseLiesWhereTheSourcePulseStartsOnBothPaths) {
         ScriptedHost host;
         host.startValue = 0;
         host.stepValue = kStep;
+        host.widths = {{1, kStep}};  // the gate fields the external sweep restores
         const SweepOutcome out = runProfileSweep(bench, settingsFor(model, "A", 60), host);
         ASSERT_EQ(out.data.value().size(), 61u);
         std::vector<double> m;
@@ -33,6 +34,8 @@ TEST(ProfileShape, TheRiseLiesWhereTheSourcePulseStartsOnBothPaths) {
         EXPECT_NEAR((rise - m.begin()) * kStep, kPulseStart + 1e-7, 1.01e-7) << model;
         EXPECT_LT(*std::max_element(m.begin(), m.begin() + 19), top / 20) << model;
         EXPECT_GT(m[50], top / 2) << model;  // still on at 5 us
+        // A second sweep starts on channel 32, where the first one left the analyzer.
+        EXPECT_EQ(runProfileSweep(bench, settingsFor(model, "A", 60), host).data, out.data);
     }
 }
 
