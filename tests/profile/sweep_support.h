@@ -1,8 +1,10 @@
 #pragma once
 // A scripted window for the sweeps, and sweep settings on a simulated model.
 
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "instruments/apply_support.h"
 #include "instruments/probe_bench.h"
@@ -10,6 +12,20 @@
 #include "profile/profile_sweep.h"
 
 namespace zp::testing_support {
+
+// The trace lines that contain any of the parts.
+inline Lines linesWith(const Lines& lines, std::initializer_list<std::string_view> parts) {
+    Lines out;
+    for (const std::string& l : lines) {
+        for (std::string_view p : parts) {
+            if (l.find(p) != std::string::npos) {
+                out.push_back(l);
+                break;
+            }
+        }
+    }
+    return out;
+}
 
 // Records what the sweep reports; Stop is pressed during yield number stopAtYield (0: never).
 struct ScriptedHost : SweepHost {
