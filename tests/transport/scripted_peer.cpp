@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace zp::testing {
@@ -18,38 +19,21 @@ bool waitReadable(int fd, const ScriptedPeer& peer) {
 
 }  // namespace
 
-ScriptedPeer::ScriptedPeer(Script script, int family, int backlog) {
-    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    sockaddr_storage address{};
-    socklen_t length = 0;
-    if (family == AF_INET6) {
-        auto& a = reinterpret_cast<sockaddr_in6&>(address);
-        a.sin6_family = AF_INET6;
-        a.sin6_addr = in6addr_loopback;
-        length = sizeof a;
-    } else {
-        auto& a = reinterpret_cast<sockaddr_in&>(address);
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        length = sizeof a;
-    }
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(fd, backlog) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(fd);
-        return;
-    }
-    listener_ = fd;
-    port_ = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
-                                     : reinterpret_cast<sockaddr_in&>(address).sin_port);
+ScriptedPeer::ScriptedPeer(Script script, int backlog) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&a), length);
+    ::listen(listener_, backlog);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length);
+    port_ = ntohs(a.sin_port);
     if (!script) return;
     thread_ = std::thread([this, script = std::move(script)] {
         if (!waitReadable(listener_, *this)) return;
-        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) return;
-        client_ = client;
-        script(*this, client);
+        client_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client_ >= 0) script(*this, client_);
     });
 }
 
@@ -57,7 +41,7 @@ ScriptedPeer::~ScriptedPeer() {
     stopping_ = true;
     if (thread_.joinable()) thread_.join();
     if (client_ >= 0) ::close(client_);
-    if (listener_ >= 0) ::close(listener_);
+    ::close(listener_);
 }
 
 std::string ScriptedPeer::readLine(int fd) {
