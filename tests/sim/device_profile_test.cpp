@@ -20,11 +20,18 @@ bool flat(const Data& d) {
     return std::all_of(d.begin(), d.end(), [&](auto v) { return v == d[0]; });
 }
 
-// |d[i]| within [low, high] for i in first..last.
-void expectBand(const Data& d, int first, int last, double low, double high) {
-    for (int i = first; i <= last; ++i) {
-        EXPECT_GE(std::abs(d[i]), low) << "point " << i;
-        EXPECT_LE(std::abs(d[i]), high) << "point " << i;
+// The profile's magnitude point by point: '_' at most 1e-3, '.' at most 0.05, 'o' 0.01 to 0.2,
+// '+' 1 to 10, '#' 2 to 10, '?' anything.
+void expectShape(const Data& d, const std::string& shape) {
+    ASSERT_EQ(d.size(), shape.size());
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const double m = std::abs(d[i]);
+        const bool ok = std::string("?_.o+#").find(shape[i]) != std::string::npos &&
+                        (shape[i] != '_' || m <= 1e-3) && (shape[i] != '.' || m <= 0.05) &&
+                        (shape[i] != 'o' || (m >= 0.01 && m <= 0.2)) &&
+                        (shape[i] != '+' || (m >= 1.0 && m <= 10)) &&
+                        (shape[i] != '#' || (m >= 2.0 && m <= 10));
+        EXPECT_TRUE(ok) << "point " << i << ": " << m << " is no '" << shape[i] << "'";
     }
 }
 
@@ -56,11 +63,8 @@ TEST(InternalProfileTest, ProfileFollowsTheSourcePulseAndSParametersDivideByTheR
         return bench.analyzer().channel(32).findMeasurement("PIP_MEAS")->data;
     };
     const Data b = sweep(1e-7, "B");
-    ASSERT_EQ(b.size(), 50u);
     // Point i gates 100 ns from i x 100 ns: before 1 us, during 1.3..2.9 us, after 3.3 us.
-    expectBand(b, 0, 9, 0, 1e-3);
-    expectBand(b, 14, 28, 2.0, 10);
-    expectBand(b, 34, 49, 0, 0.05);
+    expectShape(b, "__________????###############?????................");
     // Rising edge, an overshoot above the settled level, droop and a phase drift across the pulse.
     EXPECT_LT(std::abs(b[10]), std::abs(b[12]));
     EXPECT_GT(std::abs(*std::max_element(b.begin() + 10, b.begin() + 30,
@@ -106,36 +110,30 @@ struct ExternalBench {
 };
 
 TEST(ExternalProfileTest, PolarityAndWrapDecideWhereTheProfileRises) {
-    {  // Both inverted, as the program sets them: on during the pulse, 1..3 us.
-        ExternalBench b(1e4, 1e-6, "INV", "INV");
-        const Data d = b.profile(1e-7);
-        ASSERT_EQ(d.size(), 40u);
-        expectBand(d, 0, 9, 0, 1e-3);
-        expectBand(d, 14, 28, 2.0, 10);
-        expectBand(d, 34, 39, 0, 0.05);
-        // A second pass with a fixed gate wraps round and overwrites the same points.
-        const Data fixed = b.profile(0.0, 1.5e-6);
-        EXPECT_TRUE(flat(fixed));
-        EXPECT_NE(fixed[0], d[0]);
+    // Period 100 us, source 1..3 us, unless the period is 10 us: then a source at 9..11 us, or at
+    // 29 us (beyond the period), wraps to 0..1 us. Point i gates i x step.
+    for (const auto& [frequency, delay, source, gate, step, shape] : {
+             // Both inverted, as the program sets them: on during the pulse.
+             std::tuple{1e4, 1e-6, "INV", "INV", 1e-7, "__________????###############?????......"},
+             // A normal source is modulated off during the pulse.
+             {1e4, 1e-6, "NORM", "INV", 1e-7, "++++++++++????...............?????######"},
+             // A gate output left off holds the gate open: not pulsed.
+             {1e4, 1e-6, "INV", "OFF", 1e-7, "oooooooooooooooooooooooooooooooooooooooo"},
+             {1e5, 9e-6, "INV", "INV", 2.5e-7, "####??_____________________________??###"},
+             {1e5, 29e-6, "INV", "INV", 2.5e-7, "####??_____________________________??###"},
+         }) {
+        SCOPED_TRACE(std::to_string(frequency) + " " + std::to_string(delay) + " " + gate);
+        ExternalBench b(frequency, delay, source, gate);
+        const Data d = b.profile(step);
+        expectShape(d, shape);
+        EXPECT_EQ(flat(d), std::string(gate) == "OFF");
     }
-    {  // A normal source is modulated off during the pulse.
-        const Data d = ExternalBench(1e4, 1e-6, "NORM", "INV").profile(1e-7);
-        expectBand(d, 0, 9, 1.0, 10);
-        expectBand(d, 14, 28, 0, 0.05);
-        expectBand(d, 34, 39, 2.0, 10);
-    }
-    {  // A gate output left off holds the gate open: not pulsed.
-        const Data d = ExternalBench(1e4, 1e-6, "INV", "OFF").profile(1e-7);
-        expectBand(d, 0, 39, 0.01, 0.2);
-        EXPECT_TRUE(flat(d));
-    }
-    // Period 10 us: a source at 9..11 us, or at 29 us (beyond the period), wraps to 0..1 us.
-    for (const double delay : {9e-6, 29e-6}) {
-        const Data d = ExternalBench(1e5, delay, "INV", "INV").profile(2.5e-7);
-        expectBand(d, 0, 3, 2.0, 10);
-        expectBand(d, 6, 34, 0, 1e-3);
-        expectBand(d, 37, 39, 2.0, 10);
-    }
+    // A second pass with a fixed gate wraps round and overwrites the same points.
+    ExternalBench b(1e4, 1e-6, "INV", "INV");
+    const Data first = b.profile(1e-7);
+    const Data fixed = b.profile(0.0, 1.5e-6);
+    EXPECT_TRUE(flat(fixed));
+    EXPECT_NE(fixed[0], first[0]);
 }
 
 TEST(PulseWindowTest, OnSpanWrapsAndComplements) {

@@ -47,10 +47,6 @@ std::string failureOf(const std::function<void()>& call) {
     return "<no failure>";
 }
 
-std::string socketResource(int port) {
-    return "TCPIP0::127.0.0.1::" + std::to_string(port) + "::SOCKET";
-}
-
 TEST(RawSocket, RepliesAreFramedOnLineFeedLimitedToTheBufferAndArriveWhole) {
     LoopbackBench bench;
     auto link = bench.link(11);
@@ -148,7 +144,8 @@ TEST(RawSocket, EveryCallEndsAtItsDeadlineHoweverSlowlyThePeerMovesData) {
         }
     });
     IoTrace trace;
-    auto bus = makeTransportBus({{11, socketResource(trickle.port())}}, &trace);
+    auto bus = makeTransportBus(
+        {{11, "TCPIP0::127.0.0.1::" + std::to_string(trickle.port()) + "::SOCKET"}}, &trace);
     const auto d = bus->openDevice(0, 11, 0, 11, 1, 0);  // code 11: 1 s
     bus->writeText(d, "*IDN?\n");
     std::string buffer(100, ' ');
@@ -173,8 +170,9 @@ TEST(RawSocket, EveryCallEndsAtItsDeadlineHoweverSlowlyThePeerMovesData) {
         }
     });
     RawSocketLink link("127.0.0.1", slow.port(), 1s);
+    const std::string big(32u << 20, 'x');  // more than both socket buffers hold
     start = Clock::now();
-    EXPECT_EQ(failureOf([&] { link.write(std::string(32u << 20, 'x')); }),
+    EXPECT_EQ(failureOf([&] { link.write(big); }),
               "timeout: write to " + link.peer() + " timed out");
     expectTook(start, 1s);
     EXPECT_FALSE(link.isOpen()) << "half a text was sent; the stream cannot be used any more";
@@ -256,7 +254,7 @@ class TransportBusTest : public ::testing::Test {
     }
 };
 
-TEST_F(TransportBusTest, ProgrammingTimeoutAndReconnectThroughTheBus) {
+TEST_F(TransportBusTest, ProgrammingTimeoutReconnectAndBadAddressesThroughTheBus) {
     const auto d = bus->openDevice(0, 12, 0, 13, 1, 0);
     EXPECT_EQ(bus->addressOf(d), 12);
     bus->writeText(d, "*IDN?\n");
@@ -292,13 +290,11 @@ TEST_F(TransportBusTest, ProgrammingTimeoutAndReconnectThroughTheBus) {
     EXPECT_EQ(bus->status(), kErr);
     EXPECT_EQ(trace.lines().back(), "BUS -1 error invalid descriptor 42");
     EXPECT_EQ(bus->addressOf(42), -1);
-}
-
-TEST_F(TransportBusTest, AddressWithoutResourceAndUnreachableResourceThrow) {
     EXPECT_EQ(errorOf([&] { bus->openDevice(0, 13, 0, 13, 1, 0); }),
               "No bus resource is given for GPIB address 13");
     EXPECT_EQ(trace.lines().back(), "BUS 13 error No bus resource is given for GPIB address 13");
-    auto dead = makeTransportBus({{11, socketResource(unusedPort())}}, nullptr);
+    auto dead = makeTransportBus(
+        {{11, "TCPIP0::127.0.0.1::" + std::to_string(unusedPort()) + "::SOCKET"}}, nullptr);
     EXPECT_THROW(dead->openDevice(0, 11, 0, 13, 1, 0), InstrumentError);
     EXPECT_THROW(bus->openDevice(1, 11, 0, 13, 1, 0), InstrumentError);
 }

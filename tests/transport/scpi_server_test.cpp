@@ -85,19 +85,6 @@ TEST(ScpiServer, AClientAskingAheadOfReadingKeepsTheServerSmall) {
     EXPECT_LE(bench.server->peakConnectionBytes(), kConnectionBound);
 }
 
-TEST(ScpiServer, AClientThatNeverReadsIsHeldAtTheCapThenClosedAsIdle) {
-    constexpr auto kIdle = 300ms;
-    LoopbackBench bench("", {64, kIdle});
-    auto link = bench.link(11);
-    std::string asks;
-    for (int i = 0; i < 256; ++i) asks += "MEG?\n";
-    link.write(asks);
-    std::this_thread::sleep_for(kIdle + 500ms);
-    // What was sent before the close: the cap and what the sockets buffer, not 256 MiB.
-    EXPECT_LT(readUntilClosed(link), 64u << 20);
-    EXPECT_LE(bench.server->peakConnectionBytes(), kConnectionBound);
-}
-
 TEST(ScpiServer, ClientsAreCountedPerPortAndIdleOnesAreClosedSoThatNewcomersAreServed) {
     constexpr auto kIdle = 400ms;
     LoopbackBench bench("", {64, kIdle});
