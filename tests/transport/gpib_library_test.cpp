@@ -42,6 +42,8 @@ TEST(GpibLibrary, LoadsTheFirstUsableCandidateOrNamesEveryFailure) {
     EXPECT_TRUE(missing.ends_with("; " ZP_FAKE_GPIB_INCOMPLETE " has no function ibwrt). Install "
                                   "linux-gpib or NI-488.2, or set ZP_GPIB_LIBRARY."))
         << missing;
+    EXPECT_EQ(::dlopen(ZP_FAKE_GPIB_INCOMPLETE, RTLD_NOW | RTLD_NOLOAD), nullptr)
+        << "a refused library stays loaded";
     const auto library = GpibLibrary::load({"/nonexistent/libgpib.so.0", ZP_FAKE_GPIB_LIBRARY});
     EXPECT_EQ(library->path(), ZP_FAKE_GPIB_LIBRARY);
     ::setenv("ZP_GPIB_LIBRARY", "/tmp/custom-gpib.so", 1);
@@ -79,10 +81,12 @@ TEST_F(GpibBusTest, QueriesTimeoutsAndNoListenerMapOntoTheStatusWord) {
     const auto nobody = bus->openDevice(0, 29, 0, 13, 1, 0);
     bus->writeText(nobody, "*IDN?\n");
     EXPECT_EQ(bus->status(), kErr);
+    bus->clearDevice(nobody);
     EXPECT_EQ(trace.lines(), (Lines{"BUS 12 open", "BUS 12 W \"*IDN?\\n\"", "BUS 12 R \"FAKE\"",
                                     "BUS 12 R \",GPIB,5,1\\n\"", "BUS 11 open",
                                     "BUS 11 W \"SILENT?\\n\"", "BUS 11 timeout", "BUS 29 open",
-                                    "BUS 29 W \"*IDN?\\n\"", "BUS 29 error ibwrt: no listener"}));
+                                    "BUS 29 W \"*IDN?\\n\"", "BUS 29 error ibwrt: no listener",
+                                    "BUS 29 clear", "BUS 29 error ibclr: bus error"}));
 }
 
 TEST_F(GpibBusTest, RestOfALongReplyIsReadOffBeforeTheNextWriteUnlessCleared) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,13 +24,13 @@ constexpr const char* kTooMany = "ERROR: too many clients on this port (64); try
 // The cap plus the reply being added, with room for the buffer's growth.
 constexpr std::size_t kConnectionBound = sim::ScpiServer::kOutputCap + 2 * (1u << 20);
 
-// Reads until the server closes the link; the bytes read.
+// Reads until the server closes the link (an orderly close, not a reset); the bytes read.
 std::size_t readUntilClosed(RawSocketLink& link) {
     std::size_t total = 0;
     try {
         while (true) total += link.read(1u << 20).size();
     } catch (const LinkFailure& e) {
-        EXPECT_FALSE(e.timedOut()) << e.what();
+        EXPECT_EQ(std::string(e.what()), link.peer() + " closed the connection");
     }
     return total;
 }
@@ -59,11 +61,14 @@ TEST(ScpiServer, PortsPerAddressSharedGeneratorsAndInstrumentLikeErrors) {
     EXPECT_EQ(a.read(100), "+0,\"No error\"\n");
     EXPECT_EQ(a.read(100), "1\n");
 
-    // An over-long line drops only its client.
-    EXPECT_ANY_THROW({
+    // An over-long line drops only its client, at once.
+    try {
         b.write(std::string(sim::ScpiServer::kMaxLine + 4096, 'x') + "\n*OPC?\n");
         b.read(10);
-    });
+        ADD_FAILURE() << "an over-long line was served";
+    } catch (const LinkFailure& e) {
+        EXPECT_FALSE(e.timedOut()) << e.what();
+    }
     b2.write("*OPC?\n");
     EXPECT_EQ(b2.read(10), "1\n");
 }
@@ -123,6 +128,23 @@ TEST(ScpiServer, ClientsAreCountedPerPortAndIdleOnesAreClosedSoThatNewcomersAreS
         active.write("*OPC?\n");
         EXPECT_EQ(active.read(10), "1\n");
     }
+}
+
+// A refused newcomer that closes its end is let go at once, not after a linger.
+TEST(ScpiServer, ARefusedNewcomerThatLeavesIsClosedAtOnce) {
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    LoopbackBench bench("", {1, 0ms});
+    auto first = bench.link(11);
+    first.write("*OPC?\n");
+    EXPECT_EQ(first.read(10), "1\n");  // accepted: the server holds its end
+    const auto before = openDescriptors();
+    EXPECT_EQ(bench.link(11).read(200),
+              "ERROR: too many clients on this port (1); try again later\n");
+    std::this_thread::sleep_for(300ms);  // well inside the second a refused one may linger
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST(ScpiServer, BusyPortIsReportedAndStopIsIdempotent) {

@@ -1,8 +1,9 @@
 // A stand-in for the GPIB driver library, loaded by the transport tests at run time.
-// Devices: address 29 has no listener; every other address answers "*IDN?" with
-// "FAKE,GPIB,<address>,1", "ECHO? text" with the text and ":SYST:ERR?" with -410 "Query
-// INTERRUPTED" once a write came while a reply was still unread (as a real instrument does), else
-// with no error; other queries get no reply. The state is per process, as in a real driver.
+// Devices: address 29 has no listener (a clear of it fails with a bus error); every other address
+// answers "*IDN?" with "FAKE,GPIB,<address>,1", "ECHO? text" with the text and ":SYST:ERR?" with
+// -410 "Query INTERRUPTED" once a write came while a reply was still unread (as a real instrument
+// does), else with no error; other queries get no reply. The state is per process, as in a real
+// driver.
 
 #include <algorithm>
 #include <cstring>
@@ -84,6 +85,7 @@ int ibrd(int ud, void* data, long count) {
 }
 
 int ibclr(int ud) {
+    if (ud == 129) return fail(14);  // EBUS
     driver().pending.erase(ud);
     return done();
 }
