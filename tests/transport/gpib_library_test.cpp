@@ -5,12 +5,10 @@
 
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "instruments/error_capture.h"
 #include "instruments/instrument_bus.h"
-#include "instruments/instrument_error.h"
 #include "instruments/io_trace.h"
 #include "transport/transport_factory.h"
 
@@ -18,11 +16,12 @@ namespace zp::transport {
 namespace {
 
 using testing_support::errorOf;
+using Lines = std::vector<std::string>;
 
 constexpr std::uint16_t kErr = InstrumentBus::kStatusError;
 constexpr std::uint16_t kTimo = InstrumentBus::kStatusTimeout;
 
-// The fake driver's test hooks, looked up in the already loaded library.
+// A test hook of the fake driver, looked up in the already loaded library.
 template <typename Fn>
 Fn hook(const char* name) {
     void* handle = ::dlopen(ZP_FAKE_GPIB_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
@@ -34,121 +33,110 @@ Fn hook(const char* name) {
 
 TEST(GpibLibrary, LoadsTheFirstUsableCandidateOrNamesEveryFailure) {
     const std::string missing = errorOf([] {
-        GpibLibrary::load({"/nonexistent/libgpib.so.0", "libni4882-missing.so"});
+        GpibLibrary::load({"/nonexistent/libgpib.so.0", ZP_FAKE_GPIB_INCOMPLETE});
     });
-    for (const char* part :
-         {"/nonexistent/libgpib.so.0", "libni4882-missing.so", "ZP_GPIB_LIBRARY"}) {
-        EXPECT_NE(missing.find(part), std::string::npos) << missing;
-    }
-    const std::string incomplete = errorOf([] { GpibLibrary::load({ZP_FAKE_GPIB_INCOMPLETE}); });
-    EXPECT_NE(incomplete.find("has no function"), std::string::npos) << incomplete;
+    EXPECT_TRUE(missing.starts_with(
+        "No GPIB driver library could be loaded (tried "
+        "/nonexistent/libgpib.so.0, " ZP_FAKE_GPIB_INCOMPLETE ": /nonexistent/libgpib.so.0: "))
+        << missing;
+    EXPECT_TRUE(missing.ends_with("; " ZP_FAKE_GPIB_INCOMPLETE " has no function ibwrt). Install "
+                                  "linux-gpib or NI-488.2, or set ZP_GPIB_LIBRARY."))
+        << missing;
+    EXPECT_EQ(::dlopen(ZP_FAKE_GPIB_INCOMPLETE, RTLD_NOW | RTLD_NOLOAD), nullptr)
+        << "a refused library stays loaded";
     const auto library = GpibLibrary::load({"/nonexistent/libgpib.so.0", ZP_FAKE_GPIB_LIBRARY});
     EXPECT_EQ(library->path(), ZP_FAKE_GPIB_LIBRARY);
-}
-
-TEST(GpibLibrary, EnvironmentOverridesTheCandidates) {
     ::setenv("ZP_GPIB_LIBRARY", "/tmp/custom-gpib.so", 1);
-    EXPECT_EQ(GpibLibrary::candidates(), std::vector<std::string>{"/tmp/custom-gpib.so"});
+    EXPECT_EQ(GpibLibrary::candidates(), Lines{"/tmp/custom-gpib.so"});
+    ::setenv("ZP_GPIB_LIBRARY", "", 1);
+    EXPECT_EQ(GpibLibrary::candidates(), (Lines{"libgpib.so.0", "libni4882.so"}));
     ::unsetenv("ZP_GPIB_LIBRARY");
-    EXPECT_EQ(GpibLibrary::candidates(),
-              (std::vector<std::string>{"libgpib.so.0", "libni4882.so"}));
 }
 
 class GpibBusTest : public ::testing::Test {
   protected:
     void SetUp() override { ::setenv("ZP_GPIB_LIBRARY", ZP_FAKE_GPIB_LIBRARY, 1); }
     void TearDown() override { ::unsetenv("ZP_GPIB_LIBRARY"); }
+    std::string read(std::int16_t d, std::size_t size = 100) {
+        std::string buffer(size, ' ');
+        bus->readText(d, buffer);
+        return buffer;
+    }
     IoTrace trace;
+    std::unique_ptr<InstrumentBus> bus = makeTransportBus(
+        {{11, "GPIB0::11::INSTR"}, {12, "GPIB0::5::INSTR"}, {29, "GPIB0::29::INSTR"}}, &trace);
 };
 
-TEST_F(GpibBusTest, QueryThroughTheDriverWithBufferLimit) {
-    auto bus = makeTransportBus({{12, "GPIB0::5::INSTR"}}, &trace);
+TEST_F(GpibBusTest, QueriesTimeoutsAndNoListenerMapOntoTheStatusWord) {
     const auto d = bus->openDevice(0, 12, 0, 13, 1, 0);
     EXPECT_EQ(hook<int (*)()>("fake_gpib_last_timeout_code")(), 13);
     bus->writeText(d, "*IDN?\n");
+    EXPECT_EQ(read(d, 4), "FAKE");
+    EXPECT_EQ(read(d), ",GPIB,5,1\n");
     EXPECT_EQ(bus->status(), 0);
-    EXPECT_STREQ(hook<const char* (*)()>("fake_gpib_last_write")(), "*IDN?\n");
-    std::string buffer(4, ' ');
-    bus->readText(d, buffer);
-    EXPECT_EQ(buffer, "FAKE");
-    buffer.assign(100, ' ');
-    bus->readText(d, buffer);
-    EXPECT_EQ(buffer, ",GPIB,5,1\n");
-    EXPECT_EQ(trace.lines().front(), "BUS 12 open");
-    EXPECT_EQ(trace.lines().back(), "BUS 12 R \",GPIB,5,1\\n\"");
-}
-
-TEST_F(GpibBusTest, DriverTimeoutAndNoListenerMapOntoTheStatusWord) {
-    auto bus = makeTransportBus({{11, "GPIB0::11::INSTR"}, {29, "GPIB0::29::INSTR"}}, &trace);
-    const auto d = bus->openDevice(0, 11, 0, 13, 1, 0);
-    bus->writeText(d, "SILENT?\n");
-    std::string buffer(100, ' ');
-    bus->readText(d, buffer);
+    const auto silent = bus->openDevice(0, 11, 0, 13, 1, 0);
+    bus->writeText(silent, "SILENT?\n");
+    EXPECT_EQ(read(silent), std::string(100, ' '));
     EXPECT_EQ(bus->status(), kErr | kTimo);
-    EXPECT_EQ(buffer, std::string(100, ' '));
-    EXPECT_EQ(trace.lines().back(), "BUS 11 timeout");
-
     const auto nobody = bus->openDevice(0, 29, 0, 13, 1, 0);
     bus->writeText(nobody, "*IDN?\n");
     EXPECT_EQ(bus->status(), kErr);
-    EXPECT_EQ(trace.lines().back(), "BUS 29 error ibwrt: no listener");
+    bus->clearDevice(nobody);
+    EXPECT_EQ(trace.lines(), (Lines{"BUS 12 open", "BUS 12 W \"*IDN?\\n\"", "BUS 12 R \"FAKE\"",
+                                    "BUS 12 R \",GPIB,5,1\\n\"", "BUS 11 open",
+                                    "BUS 11 W \"SILENT?\\n\"", "BUS 11 timeout", "BUS 29 open",
+                                    "BUS 29 W \"*IDN?\\n\"", "BUS 29 error ibwrt: no listener",
+                                    "BUS 29 clear", "BUS 29 error ibclr: bus error"}));
 }
 
-TEST_F(GpibBusTest, RestOfALongReplyIsReadOffBeforeTheNextWrite) {
+TEST_F(GpibBusTest, RestOfALongReplyIsReadOffBeforeTheNextWriteUnlessCleared) {
     // Left on the device, the next write would make it queue -410 "Query INTERRUPTED".
-    auto bus = makeTransportBus({{12, "GPIB0::12::INSTR"}}, &trace);
-    const auto d = openGenerator(*bus, 12);
-    const std::string echo(149, 'e');
-    bus->writeText(d, "ECHO? " + echo + "\n");
+    const std::string echo = "ECHO? " + std::string(149, 'e') + "\n";
+    auto plain = makeTransportBus({{11, "GPIB0::11::INSTR"}}, nullptr);
+    const auto p = plain->openDevice(0, 11, 0, 13, 1, 0);
+    plain->writeText(p, echo);
     std::string buffer(100, ' ');
-    bus->readText(d, buffer);
-    EXPECT_EQ(errorOf([&] { checkInstrumentError(*bus, d, 12); }), "<no error>");
+    plain->readText(p, buffer);
+    EXPECT_EQ(errorOf([&] { checkInstrumentError(*plain, p, 11); }), "<no error>");
+    const auto d = bus->openDevice(0, 11, 0, 13, 1, 0);
+    for (const bool clear : {false, true}) {
+        bus->writeText(d, echo);
+        read(d);
+        if (clear) bus->clearDevice(d);
+        bus->writeText(d, "*IDN?\n");
+        EXPECT_EQ(read(d), "FAKE,GPIB,11,1\n");
+    }
+    // open, W R drained W R, W R clear W R: after a device clear nothing is read off.
     const auto lines = trace.lines();
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
-              (std::vector<std::string>{"BUS 12 R \"" + echo.substr(0, 100) + "\"",
-                                        "BUS 12 drained 50 bytes", "BUS 12 W \":SYST:ERR?\\n\"",
-                                        "BUS 12 R \"+0,\\\"No error\\\"\\n\""}));
-    // After a device clear the device holds nothing more, so nothing is read off.
-    bus->writeText(d, "ECHO? " + echo + "\n");
-    bus->readText(d, buffer);
-    bus->clearDevice(d);
-    bus->writeText(d, "*IDN?\n");
-    EXPECT_EQ(trace.lines().size(), lines.size() + 4);  // W, R, clear, W: no "drained" line
-}
-
-TEST_F(GpibBusTest, ClearDropsThePendingReplyAndDevicesGoOfflineWithTheBus) {
-    auto bus = makeTransportBus({{7, "GPIB0::7::INSTR"}}, nullptr);
-    const auto d = bus->openDevice(0, 7, 0, 13, 1, 0);
+    EXPECT_EQ(lines.at(3), "BUS 11 drained 50 bytes");
+    EXPECT_EQ(lines.size(), 11u);
+    // A cleared reply is gone; devices go offline with the bus.
     bus->writeText(d, "ECHO? hello\n");
     bus->clearDevice(d);
     EXPECT_EQ(bus->status(), 0);
-    std::string buffer(100, ' ');
-    bus->readText(d, buffer);
+    read(d);
     EXPECT_EQ(bus->status(), kErr | kTimo);
     const auto isOnline = hook<int (*)(int)>("fake_gpib_is_online");
-    EXPECT_EQ(isOnline(107), 1);
+    EXPECT_EQ(isOnline(111), 1);
     bus.reset();
-    EXPECT_EQ(isOnline(107), 0);
+    EXPECT_EQ(isOnline(111), 0);
 }
 
 TEST(GpibBusOpen, MissingBoardDriverOrGatewayFailsClearly) {
-    const auto openError = [](const std::string& resource, const char* library) {
+    for (const auto& [resource, library, error] : {
+             std::tuple<const char*, const char*, const char*>{
+                 "GPIB3::7::INSTR", ZP_FAKE_GPIB_LIBRARY,
+                 "GPIB3: cannot open the device at address 7 (no GPIB board)"},
+             {"GPIB0::7::INSTR", "/nonexistent/libgpib-test.so",
+              "tried /nonexistent/libgpib-test.so: "},
+             // Nothing answers RPC on the loopback port mapper here; the link must fail, not hang.
+             {"TCPIP0::127.0.0.1::gpib0,9::INSTR", ZP_FAKE_GPIB_LIBRARY, "gpib0,9 at 127.0.0.1"},
+         }) {
         ::setenv("ZP_GPIB_LIBRARY", library, 1);
         auto bus = makeTransportBus({{7, resource}}, nullptr);
-        const std::string error = errorOf([&] { bus->openDevice(0, 7, 0, 11, 1, 0); });
+        const std::string e = errorOf([&] { bus->openDevice(0, 7, 0, 11, 1, 0); });
+        EXPECT_NE(e.find(error), std::string::npos) << e;
         ::unsetenv("ZP_GPIB_LIBRARY");
-        return error;
-    };
-    const std::pair<std::string, std::vector<const char*>> cases[] = {
-        {openError("GPIB3::7::INSTR", ZP_FAKE_GPIB_LIBRARY), {"GPIB3", "no GPIB board"}},
-        {openError("GPIB0::7::INSTR", "/nonexistent/libgpib-test.so"),
-         {"/nonexistent/libgpib-test.so"}},
-        // Nothing answers RPC on the loopback port mapper here; the link must fail, not hang.
-        {openError("TCPIP0::127.0.0.1::gpib0,9::INSTR", ZP_FAKE_GPIB_LIBRARY),
-         {"gpib0,9 at 127.0.0.1"}},
-    };
-    for (const auto& [error, parts] : cases) {
-        for (const char* part : parts) EXPECT_NE(error.find(part), std::string::npos) << error;
     }
 }
 

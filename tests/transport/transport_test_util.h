@@ -6,14 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "scripted_peer.h"
 #include "sim/generators/sim_generator.h"
 #include "sim/server/scpi_server.h"
 #include "transport/raw_socket_link.h"
 
 namespace zp::testing {
 
-// Generators 11 and 12 served on free ports; "BIG?" answers 4 MiB of pattern text and
-// "SILENT?" nothing. Generator 11 may be given its own identification.
+// Generators 11 and 12 served on free ports; "BIG?" answers 4 MiB of pattern text, "MEG?" 1 MiB
+// and "SILENT?" nothing.
 struct LoopbackBench {
     static constexpr std::size_t kBigSize = 4u << 20;
     static std::string bigReply() {
@@ -23,33 +24,42 @@ struct LoopbackBench {
         return text;
     }
 
-    explicit LoopbackBench(std::string identity11 = "") {
+    explicit LoopbackBench(std::string identity11 = "", sim::ScpiServerLimits limits = {},
+                           const std::string& host = "127.0.0.1")
+        : host(host) {
         generators[11] = std::make_unique<sim::SimGenerator>(11, std::move(identity11));
         generators[12] = std::make_unique<sim::SimGenerator>(12, "");
-        auto forward = sim::ScpiServer::forGenerators(generators);
         server = std::make_unique<sim::ScpiServer>(
             std::map<int, int>{{11, 0}, {12, 0}},
-            [forward, big = bigReply()](int address,
-                                        std::string_view line) -> std::optional<std::string> {
+            [forward = sim::ScpiServer::forGenerators(generators), big = bigReply(),
+             meg = std::string((1u << 20) - 1, 'r') + "\n"](
+                int address, std::string_view line) -> std::optional<std::string> {
                 if (line == "BIG?") return big;
+                if (line == "MEG?") return meg;
                 if (line == "SILENT?") return std::nullopt;
                 return forward(address, line);
-            });
+            },
+            host, limits);
     }
 
     std::string resource(int address) const {
-        return "TCPIP0::127.0.0.1::" + std::to_string(server->port(address)) + "::SOCKET";
+        const bool ipv6 = host.find(':') != std::string::npos;
+        return "TCPIP0::" + (ipv6 ? "[" + host + "]" : host) +
+               "::" + std::to_string(server->port(address)) + "::SOCKET";
     }
     transport::RawSocketLink link(
         int address, std::chrono::milliseconds timeout = std::chrono::seconds(2)) const {
-        return transport::RawSocketLink("127.0.0.1", server->port(address), timeout);
+        return transport::RawSocketLink(host, server->port(address), timeout);
     }
 
+    std::string host;
     std::map<int, std::unique_ptr<sim::SimGenerator>> generators;
     std::unique_ptr<sim::ScpiServer> server;
 };
 
 // A port with nothing listening on it (bound once, then released).
-int unusedPort();
+inline int unusedPort() {
+    return ScriptedPeer(nullptr).port();
+}
 
 }  // namespace zp::testing

@@ -1,14 +1,14 @@
 // A stand-in for the GPIB driver library, loaded by the transport tests at run time.
-// Devices: address 29 has no listener; every other address answers "*IDN?" with
-// "FAKE,GPIB,<address>,1", "ECHO? text" with the text and ":SYST:ERR?" with its error queue;
-// other queries get no reply. A write while a reply is still unread discards the reply and
-// queues -410 "Query INTERRUPTED", as a real instrument does. The state is per process, as in a
-// real driver.
+// Devices: address 29 has no listener (a clear of it fails with a bus error); every other address
+// answers "*IDN?" with "FAKE,GPIB,<address>,1", "ECHO? text" with the text and ":SYST:ERR?" with
+// -410 "Query INTERRUPTED" once a write came while a reply was still unread (as a real instrument
+// does), else with no error; other queries get no reply. The state is per process, as in a real
+// driver.
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -17,16 +17,14 @@ constexpr int kErr = 0x8000;
 constexpr int kTimo = 0x4000;
 constexpr int kEnd = 0x2000;
 constexpr int kCmpl = 0x0100;
-constexpr int kNoListenerAddress = 29;
 
 struct Driver {
     int sta = 0;
     int err = 0;
     long cntl = 0;
     std::map<int, std::string> pending;  // per descriptor
-    std::map<int, std::deque<std::string>> errors;
+    std::set<int> interrupted;
     std::map<int, int> online;
-    std::string lastWrite;
     int lastTimeoutCode = -1;
 };
 
@@ -35,15 +33,15 @@ Driver& driver() {
     return d;
 }
 
-int fail(int error, int extra = 0) {
-    driver().sta = kErr | extra;
-    driver().err = error;
-    driver().cntl = 0;
-    return driver().sta;
+int done(long count = 0, int extra = 0) {
+    driver().cntl = count;
+    return driver().sta = kCmpl | extra;
 }
 
-int address(int ud) {
-    return ud - 100;
+int fail(int error, int extra = 0) {
+    driver().err = error;
+    driver().cntl = 0;
+    return driver().sta = kErr | extra;
 }
 
 }  // namespace
@@ -51,35 +49,28 @@ int address(int ud) {
 extern "C" {
 
 int ibdev(int board, int pad, int, int tmo, int, int) {
-    if (board != 0) {
-        fail(7);  // ENEB
-        return -1;
-    }
-    driver().sta = kCmpl;
+    if (board != 0) return fail(7), -1;  // ENEB
     driver().lastTimeoutCode = tmo;
     driver().online[pad + 100] = 1;
+    done();
     return pad + 100;
 }
 
 int ibwrt(int ud, const void* data, long count) {
-    if (address(ud) == kNoListenerAddress) return fail(2);  // ENOL
+    if (ud == 129) return fail(2);  // ENOL
     std::string text(static_cast<const char*>(data), static_cast<std::size_t>(count));
-    driver().lastWrite = text;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (driver().pending.erase(ud) != 0)
-        driver().errors[ud].push_back("-410,\"Query INTERRUPTED\"");
+    auto& d = driver();
+    if (d.pending.erase(ud) != 0) d.interrupted.insert(ud);
     if (text == ":SYST:ERR?") {
-        auto& queue = driver().errors[ud];
-        driver().pending[ud] = (queue.empty() ? "+0,\"No error\"" : queue.front()) + "\n";
-        if (!queue.empty()) queue.pop_front();
+        d.pending[ud] =
+            d.interrupted.erase(ud) != 0 ? "-410,\"Query INTERRUPTED\"\n" : "+0,\"No error\"\n";
     } else if (text == "*IDN?") {
-        driver().pending[ud] = "FAKE,GPIB," + std::to_string(address(ud)) + ",1\n";
+        d.pending[ud] = "FAKE,GPIB," + std::to_string(ud - 100) + ",1\n";
     } else if (text.rfind("ECHO? ", 0) == 0) {
-        driver().pending[ud] = text.substr(6) + "\n";
+        d.pending[ud] = text.substr(6) + "\n";
     }
-    driver().sta = kCmpl;
-    driver().cntl = count;
-    return driver().sta;
+    return done(count);
 }
 
 int ibrd(int ud, void* data, long count) {
@@ -88,23 +79,20 @@ int ibrd(int ud, void* data, long count) {
     const std::size_t n = std::min(static_cast<std::size_t>(count), it->second.size());
     std::memcpy(data, it->second.data(), n);
     it->second.erase(0, n);
-    driver().sta = kCmpl | (it->second.empty() ? kEnd : 0);
-    if (it->second.empty()) driver().pending.erase(it);
-    driver().cntl = static_cast<long>(n);
-    return driver().sta;
+    const bool end = it->second.empty();
+    if (end) driver().pending.erase(it);
+    return done(static_cast<long>(n), end ? kEnd : 0);
 }
 
 int ibclr(int ud) {
-    if (address(ud) == kNoListenerAddress) return fail(2);
+    if (ud == 129) return fail(14);  // EBUS
     driver().pending.erase(ud);
-    driver().sta = kCmpl;
-    return driver().sta;
+    return done();
 }
 
 int ibonl(int ud, int online) {
     driver().online[ud] = online;
-    driver().sta = kCmpl;
-    return driver().sta;
+    return done();
 }
 
 int ThreadIbsta() {
@@ -118,9 +106,6 @@ int ThreadIberr() {
 }
 
 // Test hooks.
-const char* fake_gpib_last_write() {
-    return driver().lastWrite.c_str();
-}
 int fake_gpib_is_online(int ud) {
     return driver().online.count(ud) != 0 ? driver().online[ud] : -1;
 }
