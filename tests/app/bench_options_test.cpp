@@ -136,6 +136,8 @@ TEST(BenchOptions, TheActionHelpComesFromTheActionTable) {
               "  apply                       put the setup onto the instruments (or off)\n"
               "  show                        print the main window state as JSON\n"
               "  help                        print the help file the analyzer reports\n"
+              "  save FILE                   save the setup to a configuration file\n"
+              "  recall FILE                 recall the setup from a configuration file\n"
               "\nExit status: 0 success, 1 failure, 2 bad command line.\n");
     // A usage too long for the column has its help below it.
     const std::string indent(30, ' ');

@@ -177,8 +177,8 @@ TEST(MainWindow, TheWheelStepsOnlyTheFocusedField) {
 
 TEST(MainWindow, UnbuiltActionsInformFailuresWarnAndHandlersPlugIntoTheModel) {
     Window w("kt622");
-    w.window->trigger("b_save");
-    EXPECT_EQ(w.ui.lastMessage(), "Save is not available in this version yet.");
+    w.window->trigger("m_about");
+    EXPECT_EQ(w.ui.lastMessage(), "About is not available in this version yet.");
     EXPECT_EQ(w.ui.lastMessageKind(), MessageKind::Information);
     w.window->trigger("m_ConfigPG");
     EXPECT_EQ(w.ui.lastMessage(),
