@@ -105,7 +105,14 @@ void syncFolder(const std::filesystem::path& target) {
 
 }  // namespace
 
-void writeFileAtomically(const std::string& path, std::string_view content) {
+void writeFileAtomically(const std::string& given, std::string_view content) {
+    // A link stays a link: the file it points to is the one replaced.
+    std::error_code linkError;
+    std::string path = given;
+    if (std::filesystem::is_symlink(given, linkError)) {
+        path = std::filesystem::weakly_canonical(given, linkError).string();
+        if (linkError) fail("cannot follow the link", given, linkError.value());
+    }
     const std::filesystem::path target(path);
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;

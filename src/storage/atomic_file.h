@@ -17,8 +17,8 @@ class FileError : public std::runtime_error {
 };
 
 // Replaces (or creates) `path` with `content`: written, flushed to the disk and renamed over the
-// target. An existing target keeps its permissions. On failure nothing is left behind and the old
-// file is unchanged; throws FileError.
+// target. An existing target keeps its permissions; a symbolic link keeps pointing to it. On
+// failure nothing is left behind and the old file is unchanged; throws FileError.
 void writeFileAtomically(const std::string& path, std::string_view content);
 
 // The whole file. Throws FileError when it cannot be opened or read, or holds more than

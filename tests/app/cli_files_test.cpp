@@ -58,12 +58,11 @@ TEST_F(CliFiles, SaveAsksBeforeOverwritingAndRecallReportsWhatItRead) {
     EXPECT_EQ(out_.str(),
               "recall " + file + " -> 79 lines, 8 of 9 sections (the rest kept its values)\n");
 
-    lines[1] = "fast";
-    test::writeBytes(file, test::joinLines(lines));
-    EXPECT_EQ(run("kt622", false, {"recall", file, "show"}), 1);
+    test::writeBytes(file, "junk\r\n");
+    EXPECT_EQ(run("kt622", false, {"recall", file}), 1);
     EXPECT_EQ(err_.str(), "zentra-pulse-cli: recall " + file + ": Cannot recall \"" + file +
-                              "\": line 2: expected the pulse repetition frequency, a number "
-                              "from 0.001 to 165000000 Hz, found \"fast\". Nothing was changed.\n");
+                              "\": line 1: expected the title \"Pulse Repetition Frequency(Hz)\", "
+                              "found \"junk\". Nothing was changed.\n");
 }
 
 }  // namespace

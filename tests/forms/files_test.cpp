@@ -79,7 +79,8 @@ TEST_F(Files, SaveThenRecallOnAFreshWindowRestoresEveryFieldFlagAndEnabling) {
         SCOPED_TRACE(model);
         Window a(model);
         ASSERT_EQ(a.form.controls().enterText("VexoEdit_prf", "12345"), std::nullopt);
-        ASSERT_EQ(a.form.controls().setChecked("chk_FixedPRF", false), std::nullopt);
+        const bool fixedPrf = model != kTwoPortInternal;  // "True" in one file, "False" in one
+        ASSERT_EQ(a.form.controls().setChecked("chk_FixedPRF", fixedPrf), std::nullopt);
         a.form.VexoEdit_IFBW.setValue(1000);
         for (int row = 0; row < a.form.rowCount(); ++row) {
             a.form.VexoEdit_width[row].setValue(1.5e-6 * (row + 1));
@@ -104,7 +105,7 @@ TEST_F(Files, SaveThenRecallOnAFreshWindowRestoresEveryFieldFlagAndEnabling) {
         a.recall(path("a.zpc"));
         EXPECT_EQ(mainFormJson(b.form), mainFormJson(a.form));
         EXPECT_EQ(b.form.VexoEdit_prf.value(), 12340);
-        EXPECT_FALSE(b.form.chk_FixedPRF.checked());
+        EXPECT_EQ(b.form.chk_FixedPRF.checked(), fixedPrf);
         for (int row = 0; row < b.form.rowCount(); ++row) {
             EXPECT_EQ(b.form.VexoEdit_width[row].enabled(), row != 2);
             EXPECT_EQ(b.form.VexoEdit_delay[row].enabled(), row != 2);

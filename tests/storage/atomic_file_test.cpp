@@ -46,6 +46,11 @@ TEST_F(AtomicFile, ReplacesTheContentAndKeepsThePermissions) {
     EXPECT_EQ(fs::status(path("a.zpc")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(fileCount(), 1);  // no temporary file left over
+
+    fs::create_symlink("a.zpc", path("link.zpc"));
+    writeFileAtomically(path("link.zpc"), "via link");
+    EXPECT_TRUE(fs::is_symlink(path("link.zpc")));
+    EXPECT_EQ(readBytes(path("a.zpc")), "via link");
 }
 
 TEST_F(AtomicFile, AFailedWriteLeavesTheOldFileAndNamesFileAndReason) {

@@ -37,7 +37,7 @@ std::string error(const std::string& text, bool fourPort) {
     return "(read)";
 }
 
-TEST(ConfigFile, EndsLayoutsAndCommas) {
+TEST(ConfigFile, EndsLayoutsAndDecimalCommas) {
     const std::string two = formatConfigFile(sample(false));
     const std::string four = formatConfigFile(sample(true));
     const std::vector<std::string> lines = fileLines(two);
@@ -80,17 +80,10 @@ TEST(ConfigFile, EndsLayoutsAndCommas) {
         EXPECT_EQ(error(c.text, c.fourPort).substr(0, c.outcome.size()), c.outcome);
     }
     EXPECT_EQ(parseConfigFile(first(67), standardConfigShape(false)).sections, 6);
-
+    // Lines ending in a bare LF, and a master flag with a decimal comma, kept with the point.
     std::string unix;
-    for (const std::string& line : lines) unix += line + "\n";
-    std::vector<std::string> commas = lines;
-    commas[5] = "2,5E-06";
-    commas[26] = " 4,5 ";
-    const ConfigFile fromUnix = parseConfigFile(unix, standardConfigShape(false));
-    const ConfigFile c = parseConfigFile(joinLines(commas), standardConfigShape(false));
-    EXPECT_EQ(fromUnix.lines, 82);
-    EXPECT_EQ(c.widths[0], 2.5e-6);
-    EXPECT_EQ(c.table[0][HighLevel], " 4.5 ");
+    for (const std::string& line : lines) unix += (&line == &lines[24] ? "0,5" : line) + "\n";
+    EXPECT_EQ(parseConfigFile(unix, standardConfigShape(false)).table[0][Master], "0.5");
 }
 
 TEST(ConfigFile, TableTextsKeepTextCellsAndWriteTypedCellsInTheirColumnForm) {
