@@ -86,6 +86,20 @@ TEST(ConfigFile, EndsLayoutsAndDecimalCommas) {
     EXPECT_EQ(parseConfigFile(unix, standardConfigShape(false)).table[0][Master], "0.5");
 }
 
+TEST(ConfigFile, EveryTitleIsCheckedWhereTheLayoutPutsIt) {
+    const ConfigShape shape = standardConfigShape(false);
+    const std::vector<std::string> lines = fileLines(formatConfigFile(sample(false)));
+    const int at[kConfigSectionCount] = {1, 3, 5, 11, 17, 22, 68, 71, 80};
+    for (int i = 0; i < kConfigSectionCount; ++i) {
+        std::vector<std::string> broken = lines;
+        broken[static_cast<std::size_t>(at[i] - 1)] = "x";
+        EXPECT_EQ(error(joinLines(broken), false),
+                  "line " + std::to_string(at[i]) + ": expected the title \"" +
+                      configTitle(static_cast<ConfigSection>(i)) + "\", found \"x\"");
+    }
+    EXPECT_EQ(shape.lineCount(), 82);
+}
+
 TEST(ConfigFile, TableTextsKeepTextCellsAndWriteTypedCellsInTheirColumnForm) {
     PGTable table(2);
     table.writeRow(0, {1, 11, kTrue, kChecked, 0.1f, -1.25f, kUnchecked, 10000, 4});
