@@ -127,8 +127,8 @@ void MainForm::b_recall_Click() {
     if (c.has(ConfigSection::Prf)) VexoEdit_prf.setValue(c.prf);
     if (c.has(ConfigSection::Ifbw)) VexoEdit_IFBW.setValue(c.ifbw);
     for (int row = 0; row < rows; ++row) {
-        if (c.has(ConfigSection::Widths)) VexoEdit_width[row].setValue(c.widths[row]);
-        if (c.has(ConfigSection::Delays)) VexoEdit_delay[row].setValue(c.delays[row]);
+        if (c.has(ConfigSection::Widths)) VexoEdit_width.at(row).setValue(c.widths.at(row));
+        if (c.has(ConfigSection::Delays)) VexoEdit_delay.at(row).setValue(c.delays.at(row));
     }
     if (c.has(ConfigSection::Gains)) state_.ReceiverGains = c.gains;
     if (c.has(ConfigSection::Table)) {

@@ -88,7 +88,8 @@ TEST_F(Files, SaveThenRecallOnAFreshWindowRestoresEveryFieldFlagAndEnabling) {
         }
         for (std::size_t i = 0; i < a.state.ReceiverGains.size(); ++i)
             a.state.ReceiverGains[i] = static_cast<std::int16_t>(i % 4);
-        a.state.SWriteRow(2, {2, 32, kFalse, kUnchecked, 2.5f, -0.5f, kUnchecked, 75, 3});
+        const int last = a.form.rowCount() - 1;
+        a.state.SWriteRow(last, {2, 32, kFalse, kUnchecked, 2.5f, -0.5f, kUnchecked, 75, 3});
         a.state.UseInternalGates = a.state.UseInternalPG = a.state.UseInternalMod = kUnchecked;
         a.state.ProfileStart = 1e-6;
         a.state.ProfileStop = 2e-5;
@@ -107,8 +108,8 @@ TEST_F(Files, SaveThenRecallOnAFreshWindowRestoresEveryFieldFlagAndEnabling) {
         EXPECT_EQ(b.form.VexoEdit_prf.value(), 12340);
         EXPECT_EQ(b.form.chk_FixedPRF.checked(), fixedPrf);
         for (int row = 0; row < b.form.rowCount(); ++row) {
-            EXPECT_EQ(b.form.VexoEdit_width[row].enabled(), row != 2);
-            EXPECT_EQ(b.form.VexoEdit_delay[row].enabled(), row != 2);
+            EXPECT_EQ(b.form.VexoEdit_width[row].enabled(), row != last);
+            EXPECT_EQ(b.form.VexoEdit_delay[row].enabled(), row != last);
         }
         EXPECT_TRUE(b.ui.messages.empty());
         // The recalled table, never edited, goes back out with the texts that were read.
@@ -212,6 +213,7 @@ TEST_F(Files, RecallReadsCommasNormalisesAndReadsLackingHardwareAsUnused) {
     std::vector<std::string> lines = fileLines(readBytes(path("a.zpc")));
     lines[1] = "12345,6";
     lines[5] = "1,23456E-06";
+    lines[9] = lines[15] = "3,33333E-06";  // the last row's width and delay
     lines[26] = "4,5";
     lines[68] = lines[80] = lines[81] = "1";
     writeBytes(path("a.zpc"), joinLines(lines));
@@ -219,6 +221,8 @@ TEST_F(Files, RecallReadsCommasNormalisesAndReadsLackingHardwareAsUnused) {
     w.recall(path("a.zpc"));
     EXPECT_EQ(w.form.VexoEdit_prf.value(), 12340);
     EXPECT_EQ(w.form.VexoEdit_width[0].value(), 1.234e-6);
+    EXPECT_EQ(w.form.VexoEdit_width[4].value(), 3.333e-6);
+    EXPECT_EQ(w.form.VexoEdit_delay[4].value(), 3.333e-6);
     EXPECT_EQ(w.state.SReadRow(0).highLevel, 4.5f);
     EXPECT_EQ(w.state.UseInternalGates, kChecked);
     EXPECT_EQ(w.state.UseInternalPG + w.state.UseInternalMod, 0);
