@@ -44,6 +44,8 @@ TEST(ConfigFile, EndsLayoutsAndDecimalCommas) {
     const auto first = [&](std::size_t n) {
         return joinLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(n)});
     };
+    std::vector<std::string> fourLines = fileLines(four);
+    fourLines[91] = "24";  // the four-port parameter list ends at 23
     struct Case {
         std::string text;
         bool fourPort;
@@ -68,6 +70,8 @@ TEST(ConfigFile, EndsLayoutsAndDecimalCommas) {
         {two, true,
          "line 12: expected the title \"Pulse Delay Configuration\", found \"0\" (the file was "
          "saved on a two-port analyzer; this analyzer is four-port)"},
+        {joinLines(fourLines), true,
+         "line 92: expected the profile parameter, a whole number 0 to 23, found \"24\""},
         {first(4) + "Widths\r\n", false,
          "line 5: expected the title \"Pulse Width Configuration\", found \"Widths\""},
         {first(5) + std::string(50, '9') + "\r\n", false,
