@@ -8,6 +8,7 @@
 #include "forms/main_form_json.h"
 #include "instruments/apply/apply_types.h"
 #include "instruments/instrument_error.h"
+#include "storage/config_file.h"
 
 namespace zp::app {
 namespace {
@@ -230,6 +231,46 @@ Action parseHelp(WordCursor&) {
     });
 }
 
+// "82 lines", and for an older file how many of the nine sections it held.
+std::string fileEcho(const MainForm::FileReport& file) {
+    std::string echo = std::to_string(file.lines) + " lines";
+    if (file.sections < kConfigSectionCount) {
+        echo += ", " + std::to_string(file.sections) + " of " +
+                std::to_string(kConfigSectionCount) + " sections (the rest kept its values)";
+    }
+    return echo;
+}
+
+Action parseSave(WordCursor& cursor) {
+    const std::string file = cursor.next("save", "FILE");
+    return plainAction("save " + file, [file](ActionContext& ctx) {
+        ctx.ui.setNextFile(file);
+        refuseIf(ctx.form.controls().click("b_save"));
+        if (const auto& saved = ctx.form.lastFile())
+            return "save " + file + " -> " + fileEcho(*saved);
+        // A failed write has shown its message, which is the failure.
+        if (ctx.ui.hasMessages()) return std::string();
+        throw ActionError("the existing file was kept (--yes overwrites it)");
+    });
+}
+
+Action parseRecall(WordCursor& cursor) {
+    const std::string file = cursor.next("recall", "FILE");
+    Action a = plainAction("recall " + file, [file](ActionContext& ctx) {
+        ctx.ui.setNextFile(file);
+        refuseIf(ctx.form.controls().click("b_recall"));
+        if (const auto& read = ctx.form.lastFile())
+            return "recall " + file + " -> " + fileEcho(*read);
+        std::string reason;
+        for (const std::string& m : ctx.ui.takeMessages())
+            reason += (reason.empty() ? "" : "; ") + m;
+        throw ActionError(reason.empty() ? "the file was not recalled" : reason);
+    });
+    // Being told that the file's internal hardware was read as not used is no failure.
+    a.messageFails = false;
+    return a;
+}
+
 }  // namespace
 
 const std::string& WordCursor::next(const std::string& action, const std::string& what) {
@@ -248,6 +289,8 @@ const std::vector<ActionKind>& actionTable() {
         {"apply", "apply", parseApply, "put the setup onto the instruments (or off)"},
         {"show", "show", parseShow, "print the main window state as JSON"},
         {"help", "help", parseHelp, "print the help file the analyzer reports"},
+        {"save", "save FILE", parseSave, "save the setup to a configuration file"},
+        {"recall", "recall FILE", parseRecall, "recall the setup from a configuration file"},
     };
     return kTable;
 }

@@ -106,8 +106,8 @@ void MainForm::declareControls() {
     // Minimize and Close act on the window a view shows; the model has nothing to do for them.
     const ControlRegistry::Handler byView = [] {};
     t.button(b_PulseProfile, {"b_PulseProfile", "Pulse Profile", slot(0)}, "", notYet);
-    t.button(b_recall, {"b_recall", "Recall", slot(1)}, "", notYet);
-    t.button(b_save, {"b_save", "Save", slot(2)}, "", notYet);
+    t.button(b_recall, {"b_recall", "Recall", slot(1)}, "", [this] { b_recall_Click(); });
+    t.button(b_save, {"b_save", "Save", slot(2)}, "", [this] { b_save_Click(); });
     t.button(b_min, {"b_min", "Minimize", slot(3)}, "", byView);
     t.button(b_close, {"b_close", "Close", slot(4)}, "", byView);
 

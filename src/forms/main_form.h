@@ -70,6 +70,9 @@ class MainForm : public FormModel {
     // ---- Handlers (the table runs them; views refresh once after each).
     void b_calculate_Click();
     void chk_FixedPRF_Click();
+    // Save and Recall of the configuration file; see lastFile() for what they did.
+    void b_save_Click();
+    void b_recall_Click();
     void chk_pulsed_Click();
     void m_ConverterMeas_Click();
     void m_NoPG_Click();
@@ -89,6 +92,15 @@ class MainForm : public FormModel {
     const std::optional<ApplyResult>& lastApply() const { return lastApply_; }
 
     AnalyzerStatus status() const;
+
+    // The file the last Save wrote or the last Recall read; nothing when it was cancelled, an
+    // existing file was kept or the file was refused.
+    struct FileReport {
+        std::string path;
+        int lines = 0;
+        int sections = 0;  // of the file's nine; a Recall of an older file reads fewer
+    };
+    const std::optional<FileReport>& lastFile() const { return lastFile_; }
 
     // ---- Timing rules.
     double FMaxPulseWidth() const;
@@ -143,6 +155,7 @@ class MainForm : public FormModel {
     SolverFactory solverFactory_;
     AnalyzerIdentity identity_;
     std::optional<ApplyResult> lastApply_;
+    std::optional<FileReport> lastFile_;
 };
 
 }  // namespace zp

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 #include <iostream>
@@ -86,14 +87,29 @@ std::optional<std::string> QtInteraction::chooseSaveFile(const std::string& filt
     return chooseFile(filter, FileDialog::Save);
 }
 
+QString defaultSuffix(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    if (parts.size() < 2) return {};
+    const QString first = parts[1].trimmed().split(QLatin1Char(';')).value(0).trimmed();
+    if (!first.startsWith(QStringLiteral("*.")) || first.indexOf(QLatin1Char('*'), 2) >= 0)
+        return {};
+    return first.mid(2);
+}
+
 std::optional<std::string> QtInteraction::chooseFile(const std::string& filter, FileDialog kind) {
     if (unattended_) return std::nullopt;
     const auto choose =
         kind == FileDialog::Open ? &QFileDialog::getOpenFileName : &QFileDialog::getSaveFileName;
-    const QString file =
+    // The window model asks before it overwrites; the dialog asking too would ask twice.
+    const QFileDialog::Options options =
+        kind == FileDialog::Save ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+    QString file =
         choose(window_, QString::fromUtf8(kAppTitle), QCoreApplication::applicationDirPath(),
-               qtFileFilter(filter), nullptr, QFileDialog::Options());
+               qtFileFilter(filter), nullptr, options);
     if (file.isEmpty()) return std::nullopt;
+    const QString suffix = defaultSuffix(filter);
+    if (kind == FileDialog::Save && !suffix.isEmpty() && QFileInfo(file).suffix().isEmpty())
+        file += QLatin1Char('.') + suffix;
     return file.toStdString();
 }
 

@@ -16,6 +16,9 @@ namespace zp::ui {
 
 // "Zentra Pulsed Config (*.zpc)|*.zpc" (description|pattern pairs) as a Qt file dialog filter.
 QString qtFileFilter(const std::string& filter);
+// The extension a saved file gets when its name has none: the first pattern's, "zpc" for
+// "Zentra Pulsed Config (*.zpc)|*.zpc"; empty when the pattern is no "*.ext".
+QString defaultSuffix(const std::string& filter);
 
 class QtInteraction : public Interaction {
   public:

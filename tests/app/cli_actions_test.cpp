@@ -106,7 +106,8 @@ TEST_F(CliActions, HelpShowAndAnalyzerErrorsOnOneLine) {
 TEST(CliActionParser, ErrorsNameTheWordAndWhatWasExpected) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"frobnicate"},
-         "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help)"},
+         "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, save, "
+         "recall)"},
         {{"set", "prf"}, "set prf: missing value"},
         {{"set"}, "set: missing FIELD"},
         {{"set", "colour", "red"},

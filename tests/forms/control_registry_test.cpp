@@ -88,14 +88,14 @@ TEST_F(Registry, OperationsRunTheControlsRuleAndNotifyOnce) {
 }
 
 TEST_F(Registry, UnbuiltActionsSayNotAvailableUntilAHandlerIsPlugged) {
-    ASSERT_EQ(controls().click("b_save"), std::nullopt);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Save is not available in this version yet."});
+    ASSERT_EQ(controls().click("m_about"), std::nullopt);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"About is not available in this version yet."});
     EXPECT_EQ(ui.kinds, std::vector<MessageKind>{MessageKind::Information});
 
     int saved = 0;
-    controls().setHandler("b_save", [&] { ++saved; });
+    controls().setHandler("m_about", [&] { ++saved; });
     load(kTwoPortExternal);  // a new start-up declares the table again; the plug stays
-    ASSERT_EQ(controls().click("b_save"), std::nullopt);
+    ASSERT_EQ(controls().click("m_about"), std::nullopt);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_THROW(controls().setHandler("lbl_prf", [] {}), std::invalid_argument);

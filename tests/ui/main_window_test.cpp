@@ -179,8 +179,8 @@ TEST(MainWindow, TheWheelStepsOnlyTheFocusedField) {
 
 TEST(MainWindow, UnbuiltActionsInformAndHandlersPlugIntoTheModel) {
     Window w("kt622");
-    w.window->trigger("b_save");
-    EXPECT_EQ(w.ui.lastMessage(), "Save is not available in this version yet.");
+    w.window->trigger("m_about");
+    EXPECT_EQ(w.ui.lastMessage(), "About is not available in this version yet.");
     EXPECT_EQ(w.ui.lastMessageKind(), MessageKind::Information);
 
     int applied = 0;

@@ -27,6 +27,12 @@ TEST(QtFileFilter, TurnsDescriptionPatternPairsIntoQtFilters) {
     EXPECT_EQ(qtFileFilter(""), "");
 }
 
+TEST(QtFileFilter, ASavedNameWithoutExtensionGetsTheFirstPatternsExtension) {
+    EXPECT_EQ(defaultSuffix("Zentra Pulsed Config (*.zpc)|*.zpc"), "zpc");
+    EXPECT_EQ(defaultSuffix("Comma delimited|*.prn;*.csv"), "prn");
+    for (const char* none : {"All|*", "Any|*.*", "Config", ""}) EXPECT_EQ(defaultSuffix(none), "");
+}
+
 TEST(QtInteraction, BusyPointerNeverStacksAndAlwaysComesBack) {
     {
         QtInteraction ui({});
