@@ -72,15 +72,16 @@ TEST(RawSocket, ConnectsNameThePeerWhenTheyFailAndLeaveNoSocket) {
     std::atomic<bool> closed = false;
     ScriptedPeer peer(
         [&](ScriptedPeer& p, int fd) { closed = p.readLine(fd).empty() && !p.stopping(); });
-    const auto before = openDescriptors();
     { RawSocketLink link("127.0.0.1", peer.port(), 1s); }
+    for (int i = 0; i < 200 && !closed; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(closed) << "destroying the link closes the connection";
+    // The peer's own end may still close meanwhile, so the count can only fall.
+    const auto before = openDescriptors();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(errorOf([&] { RawSocketLink("127.0.0.1", port, 1s); }),
                   "Cannot connect to 127.0.0.1:" + std::to_string(port) + ": Connection refused");
     }
-    EXPECT_EQ(openDescriptors(), before) << "a link leaves its socket open";
-    for (int i = 0; i < 200 && !closed; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(closed) << "destroying the link closes the connection";
+    EXPECT_LE(openDescriptors(), before) << "a refused link leaves its socket open";
     EXPECT_THROW(RawSocketLink("no-such-host.invalid", 5025, 1s, 2s), InstrumentError);
 
     ScriptedPeer full(nullptr, 0);
