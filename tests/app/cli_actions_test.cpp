@@ -202,7 +202,8 @@ TEST_F(CliActions, AFailureIsOneLineWhateverTheAnalyzerSaid) {
 TEST_F(CliActions, ParseErrorsNameTheWordAndWhatWasExpected) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"frobnicate"},
-         "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help)"},
+         "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, profile, "
+         "show-profile)"},
         {{"set", "prf"}, "set prf: missing value"},
         {{"set"}, "set: missing FIELD"},
         {{"set", "width", "x", "1us"}, "set width: row must be a whole number from 0, not 'x'"},

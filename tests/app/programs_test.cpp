@@ -87,7 +87,8 @@ TEST(CliProgram, ListsModelsAndRefusesABadCommandLineWithStatusTwo) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--analyzer", "sim:kt999", "show"}, "unknown analyzer model 'kt999' (see --list-models)"},
         {{"frobnicate"},
-         "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help)"},
+         "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, profile, "
+         "show-profile)"},
         {{"show", "set", "prf"}, "set prf: missing value"},
     };
     for (const auto& [args, reason] : cases) {
