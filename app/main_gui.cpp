@@ -101,8 +101,10 @@ class GuiFrontEnd : public FrontEnd {
     int shootProfile(zp::MainForm& form) {
         const QString file = QString::fromStdString(*profileShot_);
         int status = 1;
-        ui_->onModal([&status, file](QWidget& shown) {
-            auto& window = static_cast<zp::ui::ProfileWindow&>(shown);
+        bool shown = false;
+        ui_->onModal([&status, &shown, file](QWidget& modal) {
+            shown = true;
+            auto& window = static_cast<zp::ui::ProfileWindow&>(modal);
             window.trigger(QStringLiteral("b_meas"));
             QApplication::processEvents();
             status = window.grab().save(file, "PNG") ? 0 : 1;
@@ -116,6 +118,7 @@ class GuiFrontEnd : public FrontEnd {
             }
         }
         ui_->onModal({});
+        if (!shown) std::cerr << "zentra-pulse: the pulse profile window did not open\n";
         return status;
     }
 

@@ -123,7 +123,9 @@ PlotAxis timeAxis(double start, double stop, const std::string& unit,
                   const std::vector<UnitPrefix>& prefixes, double left, double width,
                   int maxTicks) {
     PlotAxis axis{std::min(start, stop), std::max(start, stop), {}};
-    widen(axis.low, axis.high, 1e-6);
+    if (!std::isfinite(axis.low) || !std::isfinite(axis.high)) axis.low = axis.high = 0.0;
+    // An empty span (the window's placeholder trace) runs forward from where it is.
+    if (!(axis.high > axis.low)) axis.high = axis.low + (axis.low == 0 ? 1e-6 : std::abs(axis.low));
     const PlotRect area{left, 0, width, 0};
     axis.ticks = ticksOf(
         axis.low, axis.high, roundStep(axis.high - axis.low, maxTicks),

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -19,6 +20,10 @@ ProfileWindow::ProfileWindow(ProfileForm& form, Interaction& ui, QWidget* parent
     : QDialog(parent), form_(form), binder_(form, this, ui) {
     setObjectName(QString::fromStdString(form.f_PulseProfile.name));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The design's twips were laid out for a small dialog font.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
     binder_.placeAsDesigned();
     for (const ControlRegistry::Item& item : form.controls().items()) {
         if (item.kind != ControlKind::Window && !item.hasRows()) build(item, item.name);

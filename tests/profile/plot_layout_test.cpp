@@ -60,7 +60,9 @@ TEST(PlotLayout, TimeAxisRunsFromStartToStopWithRoundTicks) {
     EXPECT_EQ(labels(timeAxis(1.3e-6, 2.1e-6, "s", kTime, 0, 100, 4)),
               (std::vector<std::string>{"1.4 us", "1.6 us", "1.8 us", "2 us"}));
     const PlotAxis empty = timeAxis(0, 0, "s", kTime, 0, 100, 4);
-    EXPECT_EQ(empty.high, 1e-6) << "an empty span still draws";
+    EXPECT_EQ(empty.low, 0);
+    EXPECT_EQ(empty.high, 1e-6) << "an empty span still draws, forward";
+    EXPECT_EQ(timeAxis(2e-6, 2e-6, "s", kTime, 0, 100, 4).high, 4e-6);
 }
 
 DisplayTrace trace(std::int32_t points, std::vector<double> values, double stop = 1.0) {

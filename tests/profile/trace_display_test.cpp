@@ -56,16 +56,19 @@ TEST(TraceDisplay, ShownPointsNeverPassTheValues) {
 
 TEST(TraceDisplay, MarkerValueIsTheNearestPointOrNone) {
     TraceDisplay d;
-    const int t = d.addTrace(0, 10, 11);
+    const int t = d.addTrace(10, 20, 11);
     d.setTraceValues({0, 10, 20, NAN}, t);
-    const int m = d.addMarker(false, 1.6, t);
+    const int m = d.addMarker(false, 11.6, t);
     EXPECT_EQ(d.markerValue(m), 20.0);
-    d.moveMarker(m, 1.4);
+    d.moveMarker(m, 11.4);
     EXPECT_EQ(d.markerValue(m), 10.0);
-    d.moveMarker(m, 3.0);
+    d.moveMarker(m, 13.0);
     EXPECT_TRUE(std::isnan(d.markerValue(m))) << "a gap";
-    d.moveMarker(m, 8.0);
+    d.moveMarker(m, 18.0);
     EXPECT_TRUE(std::isnan(d.markerValue(m))) << "past the values";
+    const int single = d.addTrace(2, 2, 1);
+    d.setTraceValues({7}, single);
+    EXPECT_EQ(d.markerValue(d.addMarker(false, 2, single)), 7.0) << "a one-point trace";
 }
 
 TEST(TraceDisplay, UnknownIdentifiersAreRefused) {
