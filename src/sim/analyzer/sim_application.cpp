@@ -132,8 +132,12 @@ class SimApplicationHandle final : public AnalyzerApplication, SimHandle {
     std::unique_ptr<Measurement> activeMeasurement() override {
         return call("activeMeasurement", "", [&] {
             const SimChannel& ch = state_.channel(state_.currentChannel());
-            if (ch.selected.empty()) throw analyzerError(kSettingsConflict);
-            return std::make_unique<SimMeasurementHandle>(state_, ch.number, ch.selected);
+            // As on the instrument, a channel whose selected measurement was deleted still has
+            // an active one while any is left: its first.
+            std::string active = ch.selected;
+            if (active.empty() && !ch.measurements.empty()) active = ch.measurements.front().name;
+            if (active.empty()) throw analyzerError(kSettingsConflict);
+            return std::make_unique<SimMeasurementHandle>(state_, ch.number, active);
         });
     }
     void setTriggerSource(int source) override {
