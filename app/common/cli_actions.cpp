@@ -10,6 +10,9 @@
 #include "forms/profile_form_json.h"
 #include "instruments/apply/apply_types.h"
 #include "instruments/instrument_error.h"
+#ifdef ZP_WITH_PLOT
+#include "ui/plot_image.h"
+#endif
 
 namespace zp::app {
 namespace {
@@ -360,6 +363,28 @@ Action parseShowProfile(WordCursor&) {
     return a;
 }
 
+// The profile plot as the window draws it, into a PNG file; needs a measured profile.
+Action parsePlot(WordCursor& cursor) {
+    const std::string file = cursor.next("plot", "FILE.png");
+    const std::string png = ".png";
+    if (file.size() <= png.size() || file.compare(file.size() - png.size(), png.size(), png) != 0)
+        throw ActionError("plot: FILE must be a name ending in .png, not '" + file + "'");
+    Action a = plainAction("plot " + file, [file](ActionContext& ctx) {
+        if (!ctx.profile || ctx.profile->profileData().empty())
+            throw ActionError("no profile has been measured (run the profile action first)");
+#ifdef ZP_WITH_PLOT
+        if (std::optional<std::string> error = ui::writePlotImage(ctx.profile->display(), file))
+            throw ActionError(*error);
+        return "plot -> " + file + ", " + std::to_string(ctx.profile->profileData().size()) +
+               " points";
+#else
+        throw ActionError("this build has no plot: it was built without the Qt front end");
+#endif
+    });
+    a.onProfile = true;
+    return a;
+}
+
 }  // namespace
 
 void closeProfile(ActionContext& ctx) {
@@ -392,6 +417,7 @@ const std::vector<ActionKind>& actionTable() {
          "repeat N: press Stop after N sweeps (default 1)"},
         {"show-profile", "show-profile", parseShowProfile,
          "print the profile window state as JSON"},
+        {"plot", "plot FILE.png", parsePlot, "draw the measured profile into a PNG file"},
     };
     return kTable;
 }
