@@ -42,7 +42,6 @@ std::vector<AxisTick> ticksOf(double low, double high, double step, ToPixel pixe
 
 // A span with room to draw in: an empty one is widened around its value.
 void widen(double& low, double& high, double empty) {
-    if (!std::isfinite(low) || !std::isfinite(high)) low = high = 0.0;
     if (high > low) return;
     const double d = low == 0.0 ? empty : std::abs(low) * 0.1;
     low -= d;

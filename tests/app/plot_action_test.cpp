@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 #include <sstream>
 
@@ -57,6 +58,22 @@ TEST(PlotAction, NeedsAMeasuredProfile) {
     EXPECT_EQ(r.err, "zentra-pulse-cli: plot " + file.string() +
                          ": no profile has been measured (run the profile action first)\n");
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(PlotAction, DrawsTheMeasuredProfileInGreen) {
+    const auto file = std::filesystem::temp_directory_path() / "zp_plot_measured.png";
+    std::filesystem::remove(file);
+    const Outcome r = run({"calculate", "apply", "profile", "stop", "2us", "plot", file.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nplot -> " + file.string() + ", 21 points\n"), std::string::npos)
+        << r.out;
+    const QImage image(QString::fromStdString(file.string()));
+    ASSERT_EQ(image.size(), QSize(800, 450));
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) green += image.pixel(x, y) == qRgb(0, 255, 0);
+    EXPECT_GT(green, 100);
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ TEST(PlotLayout, TimeAxisRunsFromStartToStopWithRoundTicks) {
 
     EXPECT_EQ(labels(timeAxis(1e-6, 0, "s", kTime, 0, 100, 4)),
               (std::vector<std::string>{"0 s", "500 ns", "1 us"}));
-    EXPECT_EQ(labels(timeAxis(1.3e-6, 2.1e-6, "s", kTime, 0, 100, 4)),
-              (std::vector<std::string>{"1.4 us", "1.6 us", "1.8 us", "2 us"}));
+    const PlotAxis late = timeAxis(1.3e-6, 2.1e-6, "s", kTime, 0, 100, 4);
+    EXPECT_EQ(labels(late), (std::vector<std::string>{"1.4 us", "1.6 us", "1.8 us", "2 us"}));
+    EXPECT_NEAR(pixelToTime(late, 60, {10, 0, 100, 0}), 1.7e-6, 1e-18) << "the drag's inverse";
     const PlotAxis empty = timeAxis(0, 0, "s", kTime, 0, 100, 4);
     EXPECT_EQ(empty.low, 0);
     EXPECT_EQ(empty.high, 1e-6) << "an empty span still draws, forward";
@@ -117,6 +118,7 @@ TEST(PlotLayout, ManyPointsBecomeAnEnvelopePerColumn) {
     const PlotAxis time = timeAxis(0, 1, "s", {}, 10, 10, 4);
     std::vector<double> v(16000);
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = i % 2 ? 1.0 : -1.0;
+    v[0] = 3.0;  // the first point alone reaches the top
     DisplayTrace t = trace(16000, v);
     const PlotAxis value = valueAxis({&t}, 0, 100, 4);
     TracePath p = tracePath(t, time, value, area);

@@ -12,8 +12,9 @@ TEST(FAtan2, FollowsItsTableInEveryQuadrantAndOnTheAxes) {
         double x, y, degrees;
     };
     const Case cases[] = {
-        {1, 1, 45},   {-1, 1, 135}, {-1, -1, -135}, {1, -1, -45},      {0, 2, 90},
-        {0, -2, -90}, {-3, 0, 180}, {3, 0, 0},      {-1, 1e-300, 180},  // the upper half's limit
+        {1, 1, 45},   {-1, 1, 135}, {-2, -1, -153.43494882292202},
+        {1, -1, -45}, {0, 2, 90},   {0, -2, -90},
+        {-3, 0, 180}, {3, 0, 0},    {-1, 1e-300, 180},  // the upper half's limit
     };
     for (const Case& c : cases)
         EXPECT_NEAR(FAtan2(c.x, c.y), c.degrees, 1e-12) << c.x << ", " << c.y;

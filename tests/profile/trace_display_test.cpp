@@ -49,6 +49,7 @@ TEST(TraceDisplay, ShownPointsNeverPassTheValues) {
     const int few = d.addTrace(0, 1, 2);
     d.setTraceValues({1, 2, 3}, few);
     EXPECT_EQ(d.traces()[1].shownPoints(), 2);
+    EXPECT_EQ(d.traces()[1].x(1), 1.0);
     const int none = d.addTrace(0, 1, -5);
     d.setTraceValues({1}, none);
     EXPECT_EQ(d.traces()[2].shownPoints(), 0);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "forms/profile_form.h"
 #include "ui/profile_window.h"
@@ -63,6 +65,39 @@ TEST(ProfileWindow, EveryControlSitsWhereTheTablePlacesIt) {
         EXPECT_EQ(p.find<QPushButton>("b_meas")->cursor().shape(), Qt::ArrowCursor);
         EXPECT_GT(controls, 40);
     }
+}
+
+TEST(ProfileWindow, ASweepIsDrawnAndAFormatChangeRedrawsIt) {
+    Profile p("kt611");  // external generators: the bar moves per point
+    p.window->show();
+    auto* bar = p.find<QProgressBar>("pgb_meas");
+    int barMaximum = -1;
+    bool barShown = false;
+    bool closedWhileRunning = true;
+    QTimer::singleShot(0, p.window.get(), [&] {
+        barShown = bar->isVisible();
+        barMaximum = bar->maximum();
+        p.window->close();
+        closedWhileRunning = !p.window->isVisible();
+    });
+    p.window->trigger(QStringLiteral("b_meas"));
+    EXPECT_TRUE(barShown);
+    EXPECT_EQ(barMaximum, p.form->StepCount);
+    EXPECT_FALSE(closedWhileRunning) << "the close box is refused while the sweep runs";
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_EQ(p.form->display().traces().size(), 1u);
+    EXPECT_EQ(p.form->display().traces()[0].shownPoints(), p.form->StepCount + 1);
+    EXPECT_EQ(p.form->display().valueFormat(), 0);
+
+    const int redraws = p.form->display().redrawCount();
+    p.find<QRadioButton>("ob_format(2)")->click();
+    EXPECT_EQ(p.form->display().valueFormat(), 2);
+    EXPECT_EQ(p.form->display().redrawCount(), redraws + 1);
+    EXPECT_TRUE(p.find<QRadioButton>("ob_format(2)")->isChecked());
+    EXPECT_FALSE(p.find<QRadioButton>("ob_format(0)")->isChecked());
+
+    p.window->close();
+    EXPECT_FALSE(p.window->isVisible()) << "closes once the sweep is over";
 }
 
 }  // namespace
