@@ -108,21 +108,11 @@ class RecordingDevice : public QPaintDevice {
   public:
     QPaintEngine* paintEngine() const override { return &engine; }
     int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth:
-                return 600;
-            case PdmHeight:
-                return 300;
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY:
-                return 96;
-            case PdmDevicePixelRatioScaled:
-                return static_cast<int>(devicePixelRatioFScale());
-            default:
-                return 1;
-        }
+        if (m == PdmWidth) return 600;
+        if (m == PdmHeight) return 300;
+        if (m == PdmDevicePixelRatioScaled) return static_cast<int>(devicePixelRatioFScale());
+        return m == PdmDpiX || m == PdmDpiY || m == PdmPhysicalDpiX || m == PdmPhysicalDpiY ? 96
+                                                                                            : 1;
     }
     mutable RecordingEngine engine;
 };
