@@ -25,20 +25,19 @@ SweepFrame::~SweepFrame() {
     (void)finish();
 }
 
-bool SweepFrame::runStep(const std::function<void()>& step) {
+void SweepFrame::runStep(const std::function<void()>& step) {
     if (closed_) throw std::logic_error("A sweep step cannot run after the sweep's end.");
-    return guarded(step);
+    guarded(step);
 }
 
 void SweepFrame::fail(std::string description) {
     if (!failure_) failure_ = ProcedureFailure{kOwnCheckError, std::move(description)};
 }
 
-bool SweepFrame::guarded(const std::function<void()>& call) {
-    if (failure_) return false;
+void SweepFrame::guarded(const std::function<void()>& call) {
+    if (failure_) return;
     try {
         call();
-        return true;
     } catch (const InstrumentError& e) {
         if (!isSkippableError(e)) failure_ = ProcedureFailure{e.number(), e.description()};
     } catch (const std::exception& e) {
@@ -46,7 +45,6 @@ bool SweepFrame::guarded(const std::function<void()>& call) {
     } catch (...) {
         failure_ = ProcedureFailure{0, "An unknown error ended the sweep."};
     }
-    return false;
 }
 
 void SweepFrame::endCall(const std::function<void()>& call) {

@@ -27,8 +27,8 @@ class SweepFrame {
     SweepFrame(const SweepFrame&) = delete;
     SweepFrame& operator=(const SweepFrame&) = delete;
 
-    // One step under the error rule: true when it ran to its end.
-    bool runStep(const std::function<void()>& step);
+    // One step under the error rule; it does not run once the sweep has failed.
+    void runStep(const std::function<void()>& step);
     // Ends the sweep with the program's own error (Stop, the generator checks).
     void fail(std::string description);
 
@@ -44,7 +44,7 @@ class SweepFrame {
     [[nodiscard]] std::optional<ProcedureFailure> finish();
 
   private:
-    bool guarded(const std::function<void()>& call);
+    void guarded(const std::function<void()>& call);
     void endCall(const std::function<void()>& call);
 
     Bench& bench_;
