@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "forms/interaction.h"
@@ -27,6 +28,8 @@ class QtInteraction : public Interaction {
     ~QtInteraction() override;
 
     void setWindow(QWidget* window) { window_ = window; }
+    // The window that shows the wait frames (Pointer::Wait1 to Wait3) while it is up.
+    void setPointerHost(QWidget* window) { pointerHost_ = window; }
     // Without a person at the screen (screenshots, tests): messages go to stderr, questions are
     // answered no and file choices cancelled, so nothing waits for a click.
     void setUnattended(bool on) { unattended_ = on; }
@@ -40,6 +43,11 @@ class QtInteraction : public Interaction {
     // The analyzer's help file; our own manual, with a note saying why, when the analyzer named
     // none or a file that cannot be shown.
     bool showHelp(const HelpRequest& request) override;
+    // The profile window for a ProfileForm, as a modal dialog over the current window; the wait
+    // frames show on it. Unattended, the window is shown, handed to the script set with
+    // onModal (if any) and closed again.
+    void showModal(FormModel& form) override;
+    void onModal(std::function<void(QWidget& window)> script) { modalScript_ = std::move(script); }
 
     Pointer pointer() const { return pointer_; }
     const QString& lastMessage() const { return lastMessage_; }
@@ -53,10 +61,14 @@ class QtInteraction : public Interaction {
     QStringList manualFolders_;
     QPointer<QWidget> window_;
     bool unattended_ = false;
+    QPointer<QWidget> pointerHost_;
     Pointer pointer_ = Pointer::Normal;
+    bool overriding_ = false;  // an override pointer of ours is set
+    bool hostCursor_ = false;  // the pointer host shows a wait frame
     QString lastMessage_;
     MessageKind lastKind_ = MessageKind::Information;
     std::unique_ptr<HelpViewer> helpViewer_;
+    std::function<void(QWidget&)> modalScript_;
 };
 
 }  // namespace zp::ui

@@ -107,7 +107,7 @@ TEST(CliActionParser, ErrorsNameTheWordAndWhatWasExpected) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"frobnicate"},
          "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, save, "
-         "recall)"},
+         "recall, profile, show-profile, plot)"},
         {{"set", "prf"}, "set prf: missing value"},
         {{"set"}, "set: missing FIELD"},
         {{"set", "colour", "red"},
