@@ -273,6 +273,9 @@ Action parseRecall(WordCursor& cursor) {
     });
     // Being told that the file's internal hardware was read as not used is no failure.
     a.messageFails = false;
+    return a;
+}
+
 // ---- The profile window.
 
 // The words of `profile`, in the order they may be given.

@@ -39,7 +39,6 @@ void mouse(QWidget* w, QEvent::Type type, double x, Qt::MouseButtons buttons) {
 }
 
 TEST(TracePlot, DraggingMovesTheMarkerWithinTheTrace) {
-    application();
     TraceDisplay d;
     fill(d, 101);
     TracePlot plot(d);
@@ -63,7 +62,6 @@ TEST(TracePlot, DraggingMovesTheMarkerWithinTheTrace) {
 }
 
 TEST(TracePlot, TheDisplaysRedrawReachesTheScreen) {
-    application();
     TraceDisplay d;
     auto plot = std::make_unique<TracePlot>(d);
     plot->resize(300, 200);
@@ -118,7 +116,6 @@ class RecordingDevice : public QPaintDevice {
 };
 
 TEST(TracePlot, TheTraceIsDrawnAsSegmentsInGreen) {
-    application();
     TraceDisplay d;
     fill(d, 16000);
     RecordingDevice device;
@@ -131,7 +128,6 @@ TEST(TracePlot, TheTraceIsDrawnAsSegmentsInGreen) {
 }
 
 TEST(WaitPointer, ThreeFramesOfOurOwnWithTheirHotSpot) {
-    application();
     QImage frames[3];
     for (int i = 1; i <= 3; ++i) {
         const QCursor c = waitPointer(i);
@@ -145,7 +141,6 @@ TEST(WaitPointer, ThreeFramesOfOurOwnWithTheirHotSpot) {
 }
 
 TEST(WaitPointer, FramesGoOnTheSweepsWindowAndLeaveWithIt) {
-    application();
     QtInteraction ui({});
     QWidget window;
     ui.setPointerHost(&window);
