@@ -196,6 +196,12 @@ TEST_F(ProfileGates, ApplyCopiesToTheMainWindowAppliesAndSetsStartToTheOffset) {
     EXPECT_FALSE(profile->b_Apply.enabled);
     EXPECT_DOUBLE_EQ(profile->VexoEdit_start.value(), 2e-6);
     EXPECT_DOUBLE_EQ(profile->VexoEdit_start.lower(), 2e-6);
+    // A disabled "Couple Gates" leaves start alone, checked or not.
+    enter("VexoEdit_start", "5us");
+    enter("VexoEdit_width(1)", "3us");
+    profile->chk_coupled.enabled = false;
+    ASSERT_EQ(controls().click("b_Apply"), std::nullopt);
+    EXPECT_DOUBLE_EQ(profile->VexoEdit_start.value(), 5e-6);
 }
 
 TEST_F(ProfileGates, ShowAndHideGatesResizeTheTrace) {

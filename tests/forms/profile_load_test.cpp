@@ -87,6 +87,7 @@ TEST_F(ProfileLoad, StoredSParameterAndCouplingStartUp) {
     struct Case {
         const char* what;
         double refDelay;  // the test gate's delay is 3 us
+        bool stored;      // "Couple Gates" as stored
         bool refEnabled;
         bool coupledAfter;
         bool coupledEnabled;
@@ -94,15 +95,16 @@ TEST_F(ProfileLoad, StoredSParameterAndCouplingStartUp) {
         double startLower;
     };
     const Case cases[] = {
-        {"reference 2 us below", 1e-6, true, true, true, 2e-6, 2e-6},
-        {"reference 2 us above", 5e-6, true, true, true, 0.5e-6, 0.0},
-        {"reference row disabled", 1e-6, false, false, false, 0.5e-6, 0.0},
+        {"reference 2 us below", 1e-6, true, true, true, true, 2e-6, 2e-6},
+        {"reference 2 us above", 5e-6, true, true, true, true, 0.5e-6, 0.0},
+        {"not coupled", 1e-6, false, true, false, true, 0.5e-6, 0.0},
+        {"reference row disabled", 1e-6, true, false, false, false, 0.5e-6, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         load(kTwoPortExternal);
         state.ProfileParam = 5;
-        state.ProfileCoupled = kChecked;
+        state.ProfileCoupled = c.stored ? kChecked : kUnchecked;
         state.ProfileStart = 0.5e-6;
         PGRow ref = state.SReadRow(3);
         ref.enabled = c.refEnabled ? kChecked : kUnchecked;
