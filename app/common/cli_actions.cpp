@@ -1,11 +1,13 @@
 #include "cli_actions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <utility>
 
 #include "core/numeric.h"
 #include "forms/main_form_json.h"
+#include "forms/profile_form_json.h"
 #include "instruments/apply/apply_types.h"
 #include "instruments/instrument_error.h"
 #include "storage/config_file.h"
@@ -271,7 +273,140 @@ Action parseRecall(WordCursor& cursor) {
     return a;
 }
 
+// ---- The profile window.
+
+// The words of `profile`, in the order they may be given.
+constexpr const char* kProfileKeys[] = {"param",   "stop", "start",   "step",  "cw",
+                                        "srcport", "fast", "coupled", "repeat"};
+
+// True when the next words are one of profile's own: `step` followed by a field word is the step
+// action instead.
+bool atProfileKey(const WordCursor& cursor) {
+    if (cursor.atEnd()) return false;
+    const std::string& word = cursor.peek();
+    bool known = false;
+    for (const char* key : kProfileKeys) known = known || word == key;
+    if (!known) return false;
+    return word != "step" || cursor.remaining() < 2 || findWord(cursor.peek(1)) == nullptr;
+}
+
+long long parseWhole(const std::string& what, const std::string& word, long long lowest) {
+    long long n = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, n);
+    if (ec != std::errc() || ptr != end || n < lowest) {
+        throw ActionError(what + ": expected a whole number from " + std::to_string(lowest) +
+                          ", not '" + word + "'");
+    }
+    return n;
+}
+
+ProfileForm& openProfile(ActionContext& ctx) {
+    if (!ctx.profile) {
+        refuseIf(ctx.form.controls().refusal("b_PulseProfile"));
+        auto profile = std::make_unique<ProfileForm>(ctx.form);
+        profile->Form_Load();
+        ctx.profile = std::move(profile);
+    }
+    return *ctx.profile;
+}
+
+struct ProfileSetting {
+    std::string key;
+    std::string value;
+};
+
+// One setting of the profile window through its controls, so that the window's rules run.
+void applySetting(ProfileForm& p, const ProfileSetting& s) {
+    ControlRegistry& c = p.controls();
+    const std::string what = "profile " + s.key;
+    if (s.key == "param") {
+        const std::vector<std::string>& names = p.cmb_param.entries;
+        const auto it = std::find(names.begin(), names.end(), s.value);
+        if (it == names.end()) {
+            std::string list;
+            for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+            throw ActionError(what + ": unknown parameter '" + s.value + "' (" + list + ")");
+        }
+        refuseIf(c.select("cmb_param", static_cast<int>(it - names.begin())));
+    } else if (s.key == "srcport") {
+        const long long port = parseWhole(what, s.value, 1);
+        const auto ports = static_cast<long long>(p.cmb_SrcPort.entries.size());
+        if (port > ports) {
+            throw ActionError(what + ": source port " + s.value + " does not exist (1 to " +
+                              std::to_string(ports) + " on this analyzer)");
+        }
+        refuseIf(c.select("cmb_SrcPort", static_cast<int>(port - 1)));
+    } else if (s.key == "fast") {
+        refuseIf(c.setChecked("chk_Mode", parseOnOff(what, s.value)));
+    } else if (s.key == "coupled") {
+        refuseIf(c.setChecked("chk_coupled", parseOnOff(what, s.value)));
+    } else {
+        const std::string field = s.key == "cw" ? "VexoEdit_CWFreq" : "VexoEdit_" + s.key;
+        refuseIf(c.enterText(field, s.value));
+    }
+}
+
+// Clears the console's event hook when the action ends, however it ends.
+struct EventHookGuard {
+    ConsoleInteraction& ui;
+    ~EventHookGuard() { ui.setEventHook({}); }
+};
+
+Action parseProfile(WordCursor& cursor) {
+    std::vector<ProfileSetting> settings;
+    long long repeat = 1;
+    std::string words = "profile";
+    while (atProfileKey(cursor)) {
+        const std::string key = cursor.next("profile", "setting");
+        const std::string value = cursor.next("profile " + key, "value");
+        words += " " + key + " " + value;
+        if (key == "repeat") {
+            repeat = parseWhole("profile repeat", value, 0);
+        } else if (key == "fast" || key == "coupled") {
+            parseOnOff("profile " + key, value);
+            settings.push_back({key, value});
+        } else {
+            settings.push_back({key, value});
+        }
+    }
+    Action a = plainAction(words, [settings, repeat](ActionContext& ctx) {
+        ProfileForm& p = openProfile(ctx);
+        for (const ProfileSetting& s : settings) applySetting(p, s);
+        // Stop is pressed from the event loop once enough sweeps are complete, as a person would.
+        bool pressed = false;
+        EventHookGuard guard{ctx.ui};
+        ctx.ui.setEventHook([&p, &pressed, repeat] {
+            if (pressed || !p.sweepRunning() || p.completedSweeps() < repeat) return;
+            pressed = true;
+            p.controls().click("b_meas");
+        });
+        refuseIf(p.controls().click("b_meas"));
+        if (ctx.ui.hasMessages()) return std::string();  // the failure
+        if (p.profileData().empty()) throw ActionError("the sweep ended without data");
+        return "profile -> " + p.measuredParam() + ", " + std::to_string(p.profileData().size()) +
+               " points, sweeps: " + std::to_string(p.completedSweeps());
+    });
+    a.onProfile = true;
+    return a;
+}
+
+Action parseShowProfile(WordCursor&) {
+    Action a = plainAction("show-profile", [](ActionContext& ctx) {
+        ctx.out << profileFormJson(openProfile(ctx)) << '\n';
+        return std::string();
+    });
+    a.onProfile = true;
+    return a;
+}
+
 }  // namespace
+
+void closeProfile(ActionContext& ctx) {
+    if (!ctx.profile) return;
+    std::unique_ptr<ProfileForm> profile = std::move(ctx.profile);
+    profile->Form_Unload();
+}
 
 const std::string& WordCursor::next(const std::string& action, const std::string& what) {
     if (atEnd()) throw ActionError(action + ": missing " + what);
@@ -291,6 +426,14 @@ const std::vector<ActionKind>& actionTable() {
         {"help", "help", parseHelp, "print the help file the analyzer reports"},
         {"save", "save FILE", parseSave, "save the setup to a configuration file"},
         {"recall", "recall FILE", parseRecall, "recall the setup from a configuration file"},
+        {"profile",
+         "profile [param NAME] [srcport N] [cw FREQ] [start T] [stop T] [step T] "
+         "[fast on|off] [coupled on|off] [repeat N]",
+         parseProfile,
+         "open the profile window, set it up, measure\n"
+         "repeat N: press Stop after N sweeps (default 1)"},
+        {"show-profile", "show-profile", parseShowProfile,
+         "print the profile window state as JSON"},
     };
     return kTable;
 }
@@ -315,12 +458,18 @@ std::vector<Action> parseActions(const std::vector<std::string>& words) {
 }
 
 int runActions(const std::vector<Action>& actions, ActionContext& ctx, std::ostream& err) {
+    // The profile window goes when the run ends, however it ends.
+    struct CloseAtEnd {
+        ActionContext& ctx;
+        ~CloseAtEnd() { closeProfile(ctx); }
+    } closeAtEnd{ctx};
     int status = 0;
     for (const Action& action : actions) {
         std::string failure;
         std::string echo;
         ctx.ui.takeMessages();
         try {
+            if (!action.onProfile) closeProfile(ctx);
             echo = action.run(ctx);
         } catch (const InstrumentError& e) {
             failure = "analyzer error: " + e.description();

@@ -3,6 +3,7 @@
 // running against the main window model. New actions slot into the table.
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "console_interaction.h"
 #include "forms/main_form.h"
+#include "forms/profile_form.h"
 #include "instruments/io_trace.h"
 
 namespace zp::app {
@@ -26,6 +28,9 @@ struct ActionContext {
     std::ostream& out;
     const IoTrace* trace = nullptr;  // the bench's, when its file must keep up
     bool keepGoing = false;          // a failed action does not end the run
+    // The profile window while profile actions follow one another; unloaded by the first action
+    // that needs the main window and at the end of the run.
+    std::unique_ptr<ProfileForm> profile{};
 };
 
 // One parsed action, ready to run.
@@ -35,6 +40,8 @@ struct Action {
     std::function<std::string(ActionContext&)> run;
     // A message box during the action means it failed (the model reports trouble that way).
     bool messageFails = true;
+    // Runs on the profile window: an open one stays open for it.
+    bool onProfile = false;
 };
 
 // The words an action takes, one after another.
@@ -42,7 +49,8 @@ class WordCursor {
   public:
     explicit WordCursor(const std::vector<std::string>& words) : words_(words) {}
     bool atEnd() const { return pos_ >= words_.size(); }
-    const std::string& peek() const { return words_.at(pos_); }
+    const std::string& peek(std::size_t ahead = 0) const { return words_.at(pos_ + ahead); }
+    std::size_t remaining() const { return atEnd() ? 0 : words_.size() - pos_; }
     // The next word; throws ActionError "<action>: missing <what>" at the end.
     const std::string& next(const std::string& action, const std::string& what);
     std::size_t position() const { return pos_; }
@@ -69,6 +77,9 @@ std::vector<Action> parseActions(const std::vector<std::string>& words);
 // returns the exit status (0, or 1 after any failure). Output that cannot be written is a failure
 // of the action that wrote it, and ends the run always.
 int runActions(const std::vector<Action>& actions, ActionContext& ctx, std::ostream& err);
+
+// Unloads the profile window if it is open (its messages count for the running action).
+void closeProfile(ActionContext& ctx);
 
 // Why the run's output is lost, empty while it is not: `ctx.out` (flushed to find out) or the
 // trace file cannot be written.

@@ -2,6 +2,7 @@
 // The person at the screen, played by the command line: messages are printed, questions get the
 // answer chosen on the command line, file choices come from the running action.
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,13 +22,17 @@ class ConsoleInteraction : public Interaction {
     // The file set by the running action, used once; nothing means the person cancelled.
     std::optional<std::string> chooseOpenFile(const std::string& filter) override;
     std::optional<std::string> chooseSaveFile(const std::string& filter) override;
-    void processEvents() override {}
+    // Runs the hook the running action set: what a person would do while a sweep yields.
+    void processEvents() override {
+        if (eventHook_) eventHook_();
+    }
     void setPointer(Pointer) override {}
     // Remembers the file and topic; the help action prints them. Without a screen there is no
     // manual to fall back on: the analyzer's error, when it named no file, is a message.
     bool showHelp(const HelpRequest& request) override;
 
     void setNextFile(std::optional<std::string> file) { nextFile_ = std::move(file); }
+    void setEventHook(std::function<void()> hook) { eventHook_ = std::move(hook); }
 
     // Messages shown since the last takeMessages(); an action uses them to tell failure.
     std::vector<std::string> takeMessages();
@@ -44,6 +49,7 @@ class ConsoleInteraction : public Interaction {
     std::optional<std::string> nextFile_;
     std::vector<std::string> messages_;
     std::optional<HelpRequest> help_;
+    std::function<void()> eventHook_;
 };
 
 }  // namespace zp::app

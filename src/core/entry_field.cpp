@@ -214,6 +214,14 @@ void EntryField::setValue(double v) {
     lastSource_ = ChangeSource::Program;
 }
 
+void EntryField::setLimits(double lower, double upper) {
+    if (!(lower <= upper))
+        throw std::invalid_argument(name_ + ": the lower limit must not exceed the upper limit");
+    lower_ = lower;
+    upper_ = upper;
+    value_ = std::clamp(value_, lower_, upper_);
+}
+
 std::optional<std::string> EntryField::enter(double v, ChangeSource source) {
     if (!enabled_) return name_ + " is disabled";
     if (!std::isfinite(v)) return std::string("the value is not a finite number");

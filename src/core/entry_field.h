@@ -49,6 +49,8 @@ class EntryField {
 
     // The program's own write: no notification. Values outside the range are clamped.
     void setValue(double v);
+    // New limits (lower <= upper); the value is clamped into them, without notification.
+    void setLimits(double lower, double upper);
 
     // A user's entry. Refuses (returns the reason, value unchanged) a value outside the range or a
     // disabled field; otherwise stores it, records the source and notifies.

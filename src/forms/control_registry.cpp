@@ -107,6 +107,33 @@ void ControlRegistry::menuEntry(MenuEntry& m, ControlDesign d, std::string menu,
     item.separatorBefore = style.separatorBefore;
 }
 
+void ControlRegistry::list(ListBox& c, ControlDesign d, std::vector<std::string> entries,
+                           int selected, std::string container, Handler onSelect) {
+    declare(ControlKind::List, c, std::move(d), std::move(container), std::move(onSelect));
+    c.entries = std::move(entries);
+    c.selected = selected;
+}
+
+void ControlRegistry::progressBar(ProgressBar& c, ControlDesign d, std::string container) {
+    declare(ControlKind::Progress, c, std::move(d), std::move(container), {});
+    c.value = 0;
+    c.maximum = 100;
+}
+
+void ControlRegistry::plot(Control& c, ControlDesign d, std::string container) {
+    declare(ControlKind::Plot, c, std::move(d), std::move(container), {});
+}
+
+void ControlRegistry::optionRows(std::string name, std::deque<Control>& rows, int& selected,
+                                 std::string container, RowHandler onClick) {
+    add({.kind = ControlKind::Option,
+         .name = std::move(name),
+         .container = std::move(container),
+         .controlRows = &rows,
+         .selectedRow = &selected,
+         .handler = std::move(onClick)});
+}
+
 void ControlRegistry::labelRows(std::string name, std::deque<Control>& rows,
                                 std::string container) {
     add({.kind = ControlKind::Label,
@@ -190,7 +217,8 @@ std::optional<std::string> ControlRegistry::refusal(const std::string& name) con
 std::optional<std::string> ControlRegistry::click(const std::string& name) {
     const Ref ref = find(name);
     const ControlKind kind = ref.item->kind;
-    if (kind != ControlKind::Button && kind != ControlKind::Menu && kind != ControlKind::CheckBox)
+    if (kind != ControlKind::Button && kind != ControlKind::Menu && kind != ControlKind::CheckBox &&
+        kind != ControlKind::Option)
         return describe(ref) + " cannot be clicked";
     if (std::optional<std::string> why = refusal(name)) return why;
     const RowHandler handler = handlerOf(*ref.item);
@@ -199,6 +227,7 @@ std::optional<std::string> ControlRegistry::click(const std::string& name) {
             auto& box = static_cast<CheckBox&>(controlAt(ref));
             box.value = box.checked() ? kUnchecked : kChecked;
         }
+        if (kind == ControlKind::Option) *ref.item->selectedRow = ref.row;
         if (handler) {
             handler(ref.row);
         } else {
@@ -211,6 +240,11 @@ std::optional<std::string> ControlRegistry::click(const std::string& name) {
 
 std::optional<std::string> ControlRegistry::setChecked(const std::string& name, bool on) {
     const Ref ref = find(name);
+    if (ref.item->kind == ControlKind::Option) {
+        if (!on) return describe(ref) + " cannot be cleared; select another option instead";
+        if (checkedOf(*ref.item, ref.row)) return std::nullopt;
+        return click(name);
+    }
     const bool box = ref.item->kind == ControlKind::CheckBox;
     if (!box && !(ref.item->kind == ControlKind::Menu && ref.item->checkable))
         return describe(ref) + " has no check mark";
@@ -239,6 +273,23 @@ std::optional<std::string> ControlRegistry::step(const std::string& name, int di
     if (ref.item->kind != ControlKind::Entry) return describe(ref) + " takes no value";
     if (std::optional<std::string> why = refusal(name)) return why;
     return fieldAt(ref).step(direction);
+}
+
+std::optional<std::string> ControlRegistry::select(const std::string& name, int index) {
+    const Ref ref = find(name);
+    if (ref.item->kind != ControlKind::List) return describe(ref) + " is no list";
+    if (std::optional<std::string> why = refusal(name)) return why;
+    auto& box = static_cast<ListBox&>(controlAt(ref));
+    const int count = static_cast<int>(box.entries.size());
+    if (index < 0 || index >= count)
+        return describe(ref) + " has no entry " + std::to_string(index) + " (entries 0 to " +
+               std::to_string(count - 1) + ")";
+    const RowHandler handler = handlerOf(*ref.item);
+    runAndNotify([&] {
+        box.selected = index;
+        if (handler) handler(-1);
+    });
+    return std::nullopt;
 }
 
 // ---- Looking up.
@@ -308,6 +359,7 @@ bool ControlRegistry::checkedOf(const Item& item, int row) {
     const Control& c = controlOf(item, row);
     if (item.kind == ControlKind::CheckBox) return static_cast<const CheckBox&>(c).checked();
     if (item.kind == ControlKind::Menu) return static_cast<const MenuEntry&>(c).checked;
+    if (item.kind == ControlKind::Option) return *item.selectedRow == row;
     return false;
 }
 
@@ -325,6 +377,12 @@ EntryField& ControlRegistry::field(const std::string& name) {
 
 const EntryField& ControlRegistry::field(const std::string& name) const {
     return fieldAt(find(name));
+}
+
+ListBox& ControlRegistry::list(const std::string& name) {
+    const Ref ref = find(name);
+    if (ref.item->kind != ControlKind::List) throw std::invalid_argument(name + " is no list");
+    return static_cast<ListBox&>(controlAt(ref));
 }
 
 bool ControlRegistry::checked(const std::string& name) const {

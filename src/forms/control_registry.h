@@ -19,7 +19,19 @@
 
 namespace zp {
 
-enum class ControlKind { Window, Frame, Label, Entry, CheckBox, Button, Menu };
+enum class ControlKind {
+    Window,
+    Frame,
+    Label,
+    Entry,
+    CheckBox,
+    Button,
+    Menu,
+    List,      // a drop-down list (ListBox)
+    Option,    // option buttons: a row group of which exactly one is selected
+    Progress,  // a progress bar (ProgressBar)
+    Plot,      // the area a trace display draws in
+};
 
 // What the window's design gives a control.
 struct ControlDesign {
@@ -48,6 +60,7 @@ class ControlRegistry {
         std::deque<Control>* controlRows = nullptr;
         EntryField* field = nullptr;
         std::deque<EntryField>* fieldRows = nullptr;
+        int* selectedRow = nullptr;  // option buttons: the row selected
         // The click rule, or an entry's value rule (with the row; -1 outside a row group). Empty
         // on a button or menu entry: the control is not available in this version yet.
         RowHandler handler{};
@@ -76,6 +89,15 @@ class ControlRegistry {
     void menu(MenuEntry& m, ControlDesign d);
     void menuEntry(MenuEntry& m, ControlDesign d, std::string menu, Handler onClick,
                    MenuStyle style = {});
+    // A drop-down list with its entries and selected index; the rule runs after a selection.
+    void list(ListBox& c, ControlDesign d, std::vector<std::string> entries, int selected,
+              std::string container, Handler onSelect);
+    void progressBar(ProgressBar& c, ControlDesign d, std::string container);
+    void plot(Control& c, ControlDesign d, std::string container);
+    // Option buttons "name(0)", "name(1)", ...: the model fills the rows; `selected` holds the
+    // selected row. The rule runs with the row after a click.
+    void optionRows(std::string name, std::deque<Control>& rows, int& selected,
+                    std::string container, RowHandler onClick);
     // Row groups: the model fills the rows (and may add or drop some later); the table only
     // refers to them.
     void labelRows(std::string name, std::deque<Control>& rows, std::string container);
@@ -95,6 +117,8 @@ class ControlRegistry {
     std::optional<std::string> setChecked(const std::string& name, bool on);
     std::optional<std::string> enterText(const std::string& name, std::string_view text);
     std::optional<std::string> step(const std::string& name, int direction);
+    // Selects a list entry by index (0 up) and runs the list's rule.
+    std::optional<std::string> select(const std::string& name, int index);
     // Why the control cannot be used now; nothing when it can.
     std::optional<std::string> refusal(const std::string& name) const;
 
@@ -107,7 +131,9 @@ class ControlRegistry {
     const Control& control(const std::string& name) const;
     EntryField& field(const std::string& name);
     const EntryField& field(const std::string& name) const;
+    // Check boxes, menu check marks and option buttons.
     bool checked(const std::string& name) const;
+    ListBox& list(const std::string& name);
     Geometry fieldGeometry(const std::string& name) const;
     // The shown name of a control in messages: its plain caption, or its name without one.
     std::string describe(const std::string& name) const;
@@ -163,9 +189,26 @@ class FormModel {
     void onChanged(std::function<void()> listener) { controls_.onChanged(std::move(listener)); }
     void notifyChanged() { controls_.notifyChanged(); }
 
+    // ---- Closing a window shown modally. The window's own Close asks the view to close it; the
+    // view asks mayClose() before it lets the close box close the window.
+    virtual bool mayClose() const { return true; }
+    void onCloseRequest(std::function<void()> listener) {
+        closeListeners_.push_back(std::move(listener));
+    }
+    bool closeRequested() const { return closeRequested_; }
+
   protected:
+    void requestClose() {
+        closeRequested_ = true;
+        for (std::size_t i = 0; i < closeListeners_.size(); ++i) closeListeners_[i]();
+    }
+
     Interaction& ui_;
     ControlRegistry controls_;
+
+  private:
+    std::vector<std::function<void()>> closeListeners_;
+    bool closeRequested_ = false;
 };
 
 }  // namespace zp

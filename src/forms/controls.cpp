@@ -2,6 +2,11 @@
 
 namespace zp {
 
+std::string ListBox::text() const {
+    if (selected < 0 || selected >= static_cast<int>(entries.size())) return {};
+    return entries[static_cast<std::size_t>(selected)];
+}
+
 std::string plainCaption(const std::string& caption) {
     std::string text;
     for (std::size_t i = 0; i < caption.size(); ++i) {

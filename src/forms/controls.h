@@ -1,7 +1,9 @@
 #pragma once
 // Plain-data stand-ins for a window's controls: what a view shows and what the rules change.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/bool16.h"
 
@@ -31,6 +33,19 @@ struct CheckBox : Control {
 
 struct MenuEntry : Control {
     bool checked = false;
+};
+
+// A drop-down list: its entries and the selected one (-1 for none).
+struct ListBox : Control {
+    std::vector<std::string> entries;
+    int selected = -1;
+    // The selected entry's text; empty when none is selected.
+    std::string text() const;
+};
+
+struct ProgressBar : Control {
+    std::int64_t value = 0;
+    std::int64_t maximum = 100;
 };
 
 // A caption as a sentence names it: "&Pulse Profile..." -> "Pulse Profile" ("&&" is a literal &).

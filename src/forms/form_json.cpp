@@ -37,18 +37,46 @@ void controlBody(JsonWriter& w, const ControlRegistry::Item& item) {
     if (item.kind == ControlKind::CheckBox)
         w.member("value", static_cast<int>(static_cast<const CheckBox&>(c).value));
     if (item.kind == ControlKind::Menu) w.member("checked", ControlRegistry::checkedOf(item, -1));
+    if (item.kind == ControlKind::List) {
+        const auto& box = static_cast<const ListBox&>(c);
+        w.key("entries");
+        w.beginArray();
+        for (const std::string& e : box.entries) w.value(e);
+        w.endArray();
+        w.member("selected", box.selected);
+        w.member("text", box.text());
+    }
+    if (item.kind == ControlKind::Progress) {
+        const auto& bar = static_cast<const ProgressBar&>(c);
+        w.member("value", bar.value);
+        w.member("maximum", bar.maximum);
+    }
     w.member("enabled", c.enabled);
     w.member("visible", c.visible);
     if (item.kind != ControlKind::Menu) geometry(w, c.geometry);
     w.endObject();
 }
 
-// Row groups list their rows: labels by caption, fields in full.
+// An option button: caption, whether selected, where it sits.
+void optionBody(JsonWriter& w, const ControlRegistry::Item& item, int row) {
+    const Control& c = ControlRegistry::controlOf(item, row);
+    w.beginObject();
+    w.member("caption", c.caption);
+    w.member("selected", ControlRegistry::checkedOf(item, row));
+    w.member("enabled", c.enabled);
+    w.member("visible", c.visible);
+    geometry(w, c.geometry);
+    w.endObject();
+}
+
+// Row groups list their rows: labels by caption, option buttons and fields in full.
 void rows(JsonWriter& w, const ControlRegistry::Item& item) {
     w.beginArray();
     for (int row = 0; row < item.rowCount(); ++row) {
         if (item.kind == ControlKind::Entry) {
             fieldBody(w, ControlRegistry::fieldOf(item, row));
+        } else if (item.kind == ControlKind::Option) {
+            optionBody(w, item, row);
         } else {
             w.value(ControlRegistry::controlOf(item, row).caption);
         }

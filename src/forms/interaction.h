@@ -7,6 +7,8 @@
 
 namespace zp {
 
+class FormModel;
+
 inline constexpr const char* kAppTitle = "Veltrix Zentra Pulse Application";
 
 enum class Pointer { Normal, Busy, Wait1, Wait2, Wait3 };
@@ -38,6 +40,9 @@ class Interaction {
     virtual void setPointer(Pointer p) = 0;
     // Opens the manual at a topic anchor; returns false when it can't.
     virtual bool showHelp(const HelpRequest& request) = 0;
+    // Shows a loaded window modally and returns once it is closed. Without a screen there is
+    // nothing to wait for: the window is closed again at once.
+    virtual void showModal(FormModel& form) { (void)form; }
 };
 
 // Shows the busy pointer for a scope and puts the normal one back at its end.

@@ -8,6 +8,7 @@
 
 #include "core/timing_limits.h"
 #include "forms/main_form_layout.h"
+#include "forms/profile_form.h"
 #include "instruments/analyzer_identity_query.h"
 #include "instruments/help_file_query.h"
 
@@ -249,6 +250,19 @@ void MainForm::m_NoPG_Click() {
         frm_gates.enabled = true;
     }
     state_.NeedsCalculation = kTrue;
+}
+
+// ---- The profile window, shown modally until it is closed.
+
+void MainForm::m_PulseProfile_Click() {
+    ui_.setPointer(Pointer::Busy);
+    {
+        ProfileForm profile(*this);
+        profile.Form_Load();
+        ui_.showModal(profile);
+        profile.Form_Unload();
+    }
+    ui_.setPointer(Pointer::Normal);
 }
 
 // ---- Help.

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <iostream>
 
+#include "ui/wait_pointers.h"
+
 namespace zp::ui {
 namespace {
 
@@ -47,7 +49,7 @@ QtInteraction::QtInteraction(QStringList manualFolders)
     : manualFolders_(std::move(manualFolders)) {}
 
 QtInteraction::~QtInteraction() {
-    if (pointer_ != Pointer::Normal) QApplication::restoreOverrideCursor();
+    if (overriding_) QApplication::restoreOverrideCursor();
 }
 
 void QtInteraction::message(const std::string& text, MessageKind kind) {
@@ -119,14 +121,30 @@ void QtInteraction::processEvents() {
 
 void QtInteraction::setPointer(Pointer p) {
     if (p == pointer_) return;
-    // One override at most is ours, so that nesting can never leave a stuck hourglass.
-    if (p == Pointer::Normal) {
-        QApplication::restoreOverrideCursor();
-    } else if (pointer_ == Pointer::Normal) {
-        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    } else {
-        QApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
+    const int frame = p == Pointer::Wait1   ? 1
+                      : p == Pointer::Wait2 ? 2
+                      : p == Pointer::Wait3 ? 3
+                                            : 0;
+    // The wait frames of a sweep go on its window, so that a control with a pointer of its own
+    // (Measure/Stop shows the arrow) keeps it; elsewhere, and for Busy, the whole application.
+    const bool onHost = frame != 0 && pointerHost_;
+    if (onHost) {
+        pointerHost_->setCursor(waitPointer(frame));
+    } else if (hostCursor_ && pointerHost_) {
+        pointerHost_->unsetCursor();
     }
+    hostCursor_ = onHost;
+    // One override at most is ours, so that nesting can never leave a stuck hourglass.
+    const bool override = p != Pointer::Normal && !onHost;
+    const QCursor cursor = frame != 0 ? waitPointer(frame) : QCursor(Qt::WaitCursor);
+    if (override && overriding_) {
+        QApplication::changeOverrideCursor(cursor);
+    } else if (override) {
+        QApplication::setOverrideCursor(cursor);
+    } else if (overriding_) {
+        QApplication::restoreOverrideCursor();
+    }
+    overriding_ = override;
     pointer_ = p;
 }
 

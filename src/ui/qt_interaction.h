@@ -27,6 +27,8 @@ class QtInteraction : public Interaction {
     ~QtInteraction() override;
 
     void setWindow(QWidget* window) { window_ = window; }
+    // The window that shows the wait frames (Pointer::Wait1 to Wait3) while it is up.
+    void setPointerHost(QWidget* window) { pointerHost_ = window; }
     // Without a person at the screen (screenshots, tests): messages go to stderr, questions are
     // answered no and file choices cancelled, so nothing waits for a click.
     void setUnattended(bool on) { unattended_ = on; }
@@ -53,7 +55,10 @@ class QtInteraction : public Interaction {
     QStringList manualFolders_;
     QPointer<QWidget> window_;
     bool unattended_ = false;
+    QPointer<QWidget> pointerHost_;
     Pointer pointer_ = Pointer::Normal;
+    bool overriding_ = false;  // an override pointer of ours is set
+    bool hostCursor_ = false;  // the pointer host shows a wait frame
     QString lastMessage_;
     MessageKind lastKind_ = MessageKind::Information;
     std::unique_ptr<HelpViewer> helpViewer_;

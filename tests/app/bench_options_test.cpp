@@ -138,7 +138,13 @@ TEST(BenchOptions, TheActionHelpComesFromTheActionTable) {
               "  help                        print the help file the analyzer reports\n"
               "  save FILE                   save the setup to a configuration file\n"
               "  recall FILE                 recall the setup from a configuration file\n"
-              "\nExit status: 0 success, 1 failure, 2 bad command line.\n");
+              "  profile [param NAME] [srcport N] [cw FREQ] [start T] [stop T] [step T] "
+              "[fast on|off] [coupled on|off] [repeat N]\n" +
+                  std::string(30, ' ') + "open the profile window, set it up, measure\n" +
+                  std::string(30, ' ') +
+                  "repeat N: press Stop after N sweeps (default 1)\n"
+                  "  show-profile                print the profile window state as JSON\n"
+                  "\nExit status: 0 success, 1 failure, 2 bad command line.\n");
     // A usage too long for the column has its help below it.
     const std::string indent(30, ' ');
     EXPECT_NE(actions.find("\n  set FIELD [ROW] VALUE | set TOGGLE on|off\n" + indent +

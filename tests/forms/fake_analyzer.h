@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/timing_solver.h"
+#include "forms/control_registry.h"
 #include "forms/interaction.h"
 
 namespace zp::test {
@@ -20,6 +21,10 @@ class ScriptedInteraction : public Interaction {
     std::vector<MessageKind> kinds;  // of each message
     std::vector<Pointer> pointers;
     std::vector<HelpRequest> helpCalls;
+    // What the person does while a sweep yields, and while a window is shown modally.
+    std::function<void()> onProcessEvents;
+    std::function<void(FormModel&)> onShowModal;
+    int modalShown = 0;
 
     void message(const std::string& text, MessageKind kind) override {
         messages.push_back(text);
@@ -28,7 +33,13 @@ class ScriptedInteraction : public Interaction {
     bool ask(const std::string&) override { return false; }
     std::optional<std::string> chooseOpenFile(const std::string&) override { return std::nullopt; }
     std::optional<std::string> chooseSaveFile(const std::string&) override { return std::nullopt; }
-    void processEvents() override {}
+    void processEvents() override {
+        if (onProcessEvents) onProcessEvents();
+    }
+    void showModal(FormModel& form) override {
+        ++modalShown;
+        if (onShowModal) onShowModal(form);
+    }
     void setPointer(Pointer p) override { pointers.push_back(p); }
     bool showHelp(const HelpRequest& request) override {
         helpCalls.push_back(request);

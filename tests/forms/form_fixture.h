@@ -11,6 +11,7 @@
 #include "core/pulsed_module.h"
 #include "fake_analyzer.h"
 #include "forms/main_form.h"
+#include "instruments/instrument_error.h"
 #include "instruments/io_trace.h"
 #include "sim/sim_bench.h"
 
@@ -36,8 +37,10 @@ class ModelBench : public Bench {
     std::vector<std::string> lines() { return sim_->trace()->lines(); }
 
     std::unique_ptr<AnalyzerApplication> connectAnalyzer() override {
+        if (unreachable) throw InstrumentError(0, "The analyzer cannot be reached.");
         return sim_->connectAnalyzer();
     }
+    bool unreachable = false;
     std::unique_ptr<InstrumentBus> createBus() override { return sim_->createBus(); }
     IoTrace* trace() override { return sim_->trace(); }
     std::string describe() const override { return sim_->describe(); }

@@ -1,0 +1,150 @@
+// The profile sweep: (a) 16000 points with the "*OPC?" handshake through the raw socket transport
+// to an in-process server of simulated generators, next to the same number of bare-socket
+// write-then-query pairs (the ratio bare / sweep shows how much of a point is the program's own
+// work; target 0.8 or better); (b) the same sweep in Fast Mode on the in-process bench, per point;
+// (c) slicing a 16000-point data reply (target under 1 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/pulsed_module.h"
+#include "instruments/io_trace.h"
+#include "instruments/wired_bench.h"
+#include "loopback_socket.h"
+#include "profile/profile_sweep.h"
+#include "profile/sdata_reply.h"
+#include "sim/analyzer/sim_analyzer_state.h"
+#include "sim/generators/sim_generator.h"
+#include "sim/server/scpi_server.h"
+#include "sim/sim_bench.h"
+#include "transport/transport_factory.h"
+
+namespace {
+
+constexpr std::int64_t kSteps = 15999;  // 16000 points
+constexpr int kAddress = 11;            // the A gate's generator on the default table
+
+struct GeneratorServer {
+    GeneratorServer() {
+        generators[kAddress] = std::make_unique<zp::sim::SimGenerator>(kAddress, "");
+        server = std::make_unique<zp::sim::ScpiServer>(
+            std::map<int, int>{{kAddress, 0}}, zp::sim::ScpiServer::forGenerators(generators));
+    }
+    std::map<int, std::unique_ptr<zp::sim::SimGenerator>> generators;
+    std::unique_ptr<zp::sim::ScpiServer> server;
+};
+
+GeneratorServer& generatorServer() {
+    static GeneratorServer instance;
+    return instance;
+}
+
+class LoopbackBus : public zp::BusSource {
+  public:
+    explicit LoopbackBus(zp::IoTrace& trace) : trace_(trace) {}
+    std::unique_ptr<zp::InstrumentBus> createBus() override {
+        const int port = generatorServer().server->port(kAddress);
+        return zp::makeTransportBus(
+            {{kAddress, "TCPIP0::127.0.0.1::" + std::to_string(port) + "::SOCKET"}}, &trace_);
+    }
+    std::string describe() const override { return "loopback generator"; }
+
+  private:
+    zp::IoTrace& trace_;
+};
+
+// A window that never stops the sweep and keeps nothing.
+class QuietHost : public zp::SweepHost {
+  public:
+    double start() override { return 0.0; }
+    double step() override { return 1e-9; }
+    bool coupled() override { return false; }
+    double coupleOffset() override { return 0.0; }
+    double gateWidth(int) override { return 1e-6; }
+    double gateDelay(int) override { return 0.0; }
+    void yield() override {}
+    bool stopRequested() override { return false; }
+    void progressStart(std::int64_t) override {}
+    void progress(std::int64_t) override {}
+    void progressEnd() override {}
+    void dataRead(const zp::ProfileData& data) override { points = data.size(); }
+    std::size_t points = 0;
+};
+
+zp::SweepSettings sweepSettings(const zp::sim::SimModel& model, bool fastMode) {
+    zp::SweepSettings s;
+    zp::fillAtStartup(
+        s.state, zp::AnalyzerIdentity(model.modelText, model.optionText, zp::Ports(model.ports),
+                                      zp::Sources(model.sources), model.hardwareValue));
+    s.param = "A";
+    s.cwFrequency = 1e9;
+    s.stepCount = kSteps;
+    s.modeChecked = fastMode;
+    return s;
+}
+
+void runSweeps(benchmark::State& state, zp::Bench& bench, const zp::SweepSettings& settings) {
+    QuietHost host;
+    for (auto _ : state) {
+        bench.trace()->clear();
+        const zp::SweepOutcome out = zp::runProfileSweep(bench, settings, host);
+        if (out.failure || host.points != kSteps + 1) {
+            state.SkipWithError(out.failure ? out.failure->description.c_str() : "no data");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (kSteps + 1));
+}
+
+void BM_ExternalSweep16000PointsThroughSockets(benchmark::State& state) {
+    zp::WiredBench bench;
+    bench.wire(std::make_unique<zp::sim::SimInstruments>(*bench.trace(), "kt611"),
+               std::make_unique<LoopbackBus>(*bench.trace()));
+    runSweeps(state, bench, sweepSettings(*zp::sim::findSimModel("kt611"), false));
+}
+BENCHMARK(BM_ExternalSweep16000PointsThroughSockets)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The socket traffic of the sweep's points alone: the delay, then "*OPC?" and its reply.
+void BM_BareSocket16000WriteThenQueryPairs(benchmark::State& state) {
+    zp::benchmarks::LoopbackSocket s(generatorServer().server->port(kAddress));
+    char buffer[64];
+    for (auto _ : state) {
+        for (std::int64_t i = 0; i <= kSteps; ++i) {
+            s.send(":SOUR:PULS:DEL2 " + std::to_string(i) + "E-09\n");
+            s.send("*OPC?\n");
+            std::size_t got = 0;
+            do {
+                got = s.receive(buffer, sizeof buffer);
+            } while (buffer[got - 1] != '\n');
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (kSteps + 1));
+}
+BENCHMARK(BM_BareSocket16000WriteThenQueryPairs)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Fast Mode on the in-process bench: no handshake; items per second are points per second.
+void BM_ExternalSweep16000PointsFastModeSimulated(benchmark::State& state) {
+    zp::sim::SimBench bench("kt611");
+    runSweeps(state, bench, sweepSettings(bench.model(), true));
+}
+BENCHMARK(BM_ExternalSweep16000PointsFastModeSimulated)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ParseSdataReply16000Points(benchmark::State& state) {
+    std::string reply;
+    for (int i = 0; i <= kSteps; ++i) {
+        if (!reply.empty()) reply += ',';
+        reply += zp::sim::sdataField(1.0 / (i + 1)) + "," + zp::sim::sdataField(-i * 1e-3);
+    }
+    reply += '\n';
+    for (auto _ : state) benchmark::DoNotOptimize(zp::parseSdataReply(reply, kSteps + 1));
+    state.SetItemsProcessed(state.iterations() * (kSteps + 1));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply.size()));
+}
+BENCHMARK(BM_ParseSdataReply16000Points)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "profile/sweep_frame.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "instruments/analyzer_connection.h"
+#include "instruments/instrument_error.h"
+
+namespace zp {
+
+SweepFrame::SweepFrame(Bench& bench, BusUse bus) : bench_(bench), busUse_(bus) {
+    guarded([&] { app_ = openAnalyzer(bench_); });
+    if (busUse_ == BusUse::Generators) {
+        guarded([&] { generators_ = std::make_unique<GeneratorSession>(bench_); });
+    }
+    guarded([&] {
+        start_ = application().currentChannel();
+        if (!start_) {
+            throw InstrumentError(kOwnCheckError, "The analyzer reports no current channel.");
+        }
+    });
+}
+
+SweepFrame::~SweepFrame() {
+    (void)finish();
+}
+
+bool SweepFrame::runStep(const std::function<void()>& step) {
+    if (closed_) throw std::logic_error("A sweep step cannot run after the sweep's end.");
+    return guarded(step);
+}
+
+void SweepFrame::fail(std::string description) {
+    if (!failure_) failure_ = ProcedureFailure{kOwnCheckError, std::move(description)};
+}
+
+bool SweepFrame::guarded(const std::function<void()>& call) {
+    if (failure_) return false;
+    try {
+        call();
+        return true;
+    } catch (const InstrumentError& e) {
+        if (!isSkippableError(e)) failure_ = ProcedureFailure{e.number(), e.description()};
+    } catch (const std::exception& e) {
+        failure_ = ProcedureFailure{0, e.what()};
+    } catch (...) {
+        failure_ = ProcedureFailure{0, "An unknown error ended the sweep."};
+    }
+    return false;
+}
+
+void SweepFrame::endCall(const std::function<void()>& call) {
+    if (!failure_) {
+        guarded(call);
+        return;
+    }
+    try {
+        call();
+    } catch (...) {
+        // Only the first error is reported.
+    }
+}
+
+AnalyzerApplication& SweepFrame::application() {
+    if (!app_) throw InstrumentError(kOwnCheckError, "The analyzer cannot be reached.");
+    return *app_;
+}
+
+Channel& SweepFrame::startChannel() {
+    if (!start_) throw InstrumentError(kOwnCheckError, "The analyzer reports no current channel.");
+    return *start_;
+}
+
+GeneratorSession& SweepFrame::generators() {
+    if (!generators_) throw InstrumentError(kOwnCheckError, "The generator bus is not open.");
+    return *generators_;
+}
+
+std::optional<ProcedureFailure> SweepFrame::finish() {
+    if (closed_) return failure_;
+    closed_ = true;
+    if (start_) endCall([&] { start_->endChannelSetup(); });
+    if (app_) endCall([&] { app_->setTriggerSource(0); });
+    if (busUse_ == BusUse::Generators) {
+        generators_.reset();
+        if (app_) endCall([&] { app_->setBusSwitch(false); });
+    }
+    start_.reset();
+    app_.reset();
+    return failure_;
+}
+
+}  // namespace zp
