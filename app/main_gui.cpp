@@ -13,6 +13,7 @@
 
 #include "common/startup.h"
 #include "ui/main_window.h"
+#include "ui/profile_window.h"
 #include "ui/qt_interaction.h"
 #include "ui/single_instance.h"
 #include "ui/stop_signals.h"
@@ -44,12 +45,14 @@ class GuiFrontEnd : public FrontEnd {
         // A second start hands over before anything else runs. A screenshot run stands alone.
         instance_ = std::make_unique<zp::ui::SingleInstance>(zp::ui::SingleInstance::defaultKey());
         screenshot_ = cmd.options.screenshot;
-        if (!screenshot_ && instance_->start() == zp::ui::SingleInstance::Role::Secondary) {
+        profileShot_ = cmd.options.screenshotProfile;
+        const bool unattended = screenshot_ || profileShot_;
+        if (!unattended && instance_->start() == zp::ui::SingleInstance::Role::Secondary) {
             std::cerr << "zentra-pulse: already running on this display; brought it to the front\n";
             return 0;
         }
         ui_ = std::make_unique<zp::ui::QtInteraction>(manualFolders());
-        ui_->setUnattended(screenshot_.has_value());
+        ui_->setUnattended(unattended);
         return std::nullopt;
     }
 
@@ -85,14 +88,41 @@ class GuiFrontEnd : public FrontEnd {
                 QApplication::exit(saved ? 0 : 1);
             });
         }
+        if (profileShot_) {
+            QTimer::singleShot(300, &window,
+                               [this, &form] { QApplication::exit(shootProfile(form)); });
+        }
         if (stopSignals_->received() != 0) return 0;
         return QApplication::exec();
     }
 
   private:
+    // The profile window after one sweep of the calculated and applied setup; the exit status.
+    int shootProfile(zp::MainForm& form) {
+        const QString file = QString::fromStdString(*profileShot_);
+        int status = 1;
+        ui_->onModal([&status, file](QWidget& shown) {
+            auto& window = static_cast<zp::ui::ProfileWindow&>(shown);
+            window.trigger(QStringLiteral("b_meas"));
+            QApplication::processEvents();
+            status = window.grab().save(file, "PNG") ? 0 : 1;
+            if (status != 0)
+                std::cerr << "zentra-pulse: cannot write " << file.toStdString() << '\n';
+        });
+        for (const char* step : {"b_calculate", "b_apply", "b_PulseProfile"}) {
+            if (const auto refusal = form.controls().click(step)) {
+                std::cerr << "zentra-pulse: " << step << ": " << *refusal << '\n';
+                return 1;
+            }
+        }
+        ui_->onModal({});
+        return status;
+    }
+
     int& argc_;
     char** argv_;
     std::optional<std::string> screenshot_;
+    std::optional<std::string> profileShot_;
     // Declared in the order they are made, so that they go in reverse.
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<zp::ui::StopSignals> stopSignals_;

@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Renders the main window to docs/screenshots/main-window.png (or the file given).
-# Usage: scripts/screenshot.sh [OUTPUT.png] [BUILD_DIR] [-- zentra-pulse options]
+# Renders the windows for the documentation.
+# Usage: scripts/screenshot.sh [--profile] [OUTPUT.png] [BUILD_DIR] [-- zentra-pulse options]
+#   without arguments: docs/screenshots/main-window.png and docs/screenshots/profile-window.png
+#   OUTPUT.png: the main window only, to that file
+#   --profile [OUTPUT.png]: the pulse profile window only, after one sweep of the calculated and
+#   applied default setup (default docs/screenshots/profile-window.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out="${1:-docs/screenshots/main-window.png}"
+both=0
+[ $# -eq 0 ] && both=1
+option=--screenshot
+default=docs/screenshots/main-window.png
+if [ "${1:-}" = "--profile" ]; then
+  option=--screenshot-profile
+  default=docs/screenshots/profile-window.png
+  shift
+fi
+out="${1:-$default}"
 build="${2:-build/release}"
 shift $(( $# > 2 ? 2 : $# ))
 [ "${1:-}" = "--" ] && shift
@@ -13,10 +26,20 @@ if [ ! -x "$gui" ]; then
   cmake --build --preset release --target zentra-pulse
   gui=build/release/app/zentra-pulse
 fi
-mkdir -p "$(dirname "$out")"
-if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" --screenshot "$out" "$@"
-else
-  QT_QPA_PLATFORM=offscreen "$gui" --screenshot "$out" "$@"
+
+shoot() {  # OPTION FILE [zentra-pulse options]
+  local opt="$1" file="$2"
+  shift 2
+  mkdir -p "$(dirname "$file")"
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$gui" "$opt" "$file" "$@"
+  else
+    QT_QPA_PLATFORM=offscreen "$gui" "$opt" "$file" "$@"
+  fi
+  echo "screenshot: $file"
+}
+
+shoot "$option" "$out" "$@"
+if [ "$both" = 1 ]; then
+  shoot --screenshot-profile docs/screenshots/profile-window.png
 fi
-echo "screenshot: $out"

@@ -109,11 +109,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
             bool gui;
             bool cli;
         };
-        static constexpr Named kValueOptions[] = {{"--analyzer", true, true},
-                                                  {"--bus", true, true},
-                                                  {"--trace-io", true, true},
-                                                  {"--fault", true, true},
-                                                  {"--screenshot", true, false}};
+        static constexpr Named kValueOptions[] = {
+            {"--analyzer", true, true},    {"--bus", true, true},
+            {"--trace-io", true, true},    {"--fault", true, true},
+            {"--screenshot", true, false}, {"--screenshot-profile", true, false}};
         bool handled = false;
         for (const Named& named : kValueOptions) {
             if ((program == Program::Gui && !named.gui) || (program == Program::Cli && !named.cli))
@@ -149,6 +148,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
                 o.faults.push_back(value);
             } else if (name == "--screenshot") {
                 o.screenshot = value;
+            } else if (name == "--screenshot-profile") {
+                o.screenshotProfile = value;
             }
             break;
         }
@@ -203,7 +204,9 @@ std::string usageText(Program program) {
                "                        the rest still run (the exit status is still 1)\n";
     }
     if (!cli)
-        out << "  --screenshot FILE     start unattended, save the window as PNG FILE, exit\n";
+        out << "  --screenshot FILE     start unattended, save the window as PNG FILE, exit\n"
+               "  --screenshot-profile FILE\n"
+               "                        the same for the pulse profile window after one sweep\n";
     out << "  --help, -h            show this help and exit\n"
            "  --version             show the version and exit\n";
     if (cli) {

@@ -26,6 +26,9 @@ struct BenchOptions {
     bool keepGoing = false;  // a failed action does not end the run
     // zentra-pulse only: render the main window to this PNG after start-up and end.
     std::optional<std::string> screenshot;
+    // zentra-pulse only: calculate, apply, open the pulse profile window, measure once, render
+    // that window to this PNG and end.
+    std::optional<std::string> screenshotProfile;
 };
 
 struct ParsedCommandLine {

@@ -11,6 +11,9 @@
 #include "instruments/apply/apply_types.h"
 #include "instruments/instrument_error.h"
 #include "storage/config_file.h"
+#ifdef ZP_WITH_PLOT
+#include "ui/plot_image.h"
+#endif
 
 namespace zp::app {
 namespace {
@@ -319,28 +322,27 @@ struct ProfileSetting {
 // One setting of the profile window through its controls, so that the window's rules run.
 void applySetting(ProfileForm& p, const ProfileSetting& s) {
     ControlRegistry& c = p.controls();
-    const std::string what = "profile " + s.key;
     if (s.key == "param") {
         const std::vector<std::string>& names = p.cmb_param.entries;
         const auto it = std::find(names.begin(), names.end(), s.value);
         if (it == names.end()) {
             std::string list;
             for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-            throw ActionError(what + ": unknown parameter '" + s.value + "' (" + list + ")");
+            throw ActionError("unknown parameter '" + s.value + "' (" + list + ")");
         }
         refuseIf(c.select("cmb_param", static_cast<int>(it - names.begin())));
     } else if (s.key == "srcport") {
-        const long long port = parseWhole(what, s.value, 1);
+        const long long port = std::stoll(s.value);  // checked when parsed
         const auto ports = static_cast<long long>(p.cmb_SrcPort.entries.size());
         if (port > ports) {
-            throw ActionError(what + ": source port " + s.value + " does not exist (1 to " +
+            throw ActionError("source port " + s.value + " does not exist (1 to " +
                               std::to_string(ports) + " on this analyzer)");
         }
         refuseIf(c.select("cmb_SrcPort", static_cast<int>(port - 1)));
     } else if (s.key == "fast") {
-        refuseIf(c.setChecked("chk_Mode", parseOnOff(what, s.value)));
+        refuseIf(c.setChecked("chk_Mode", s.value == "on"));
     } else if (s.key == "coupled") {
-        refuseIf(c.setChecked("chk_coupled", parseOnOff(what, s.value)));
+        refuseIf(c.setChecked("chk_coupled", s.value == "on"));
     } else {
         const std::string field = s.key == "cw" ? "VexoEdit_CWFreq" : "VexoEdit_" + s.key;
         refuseIf(c.enterText(field, s.value));
@@ -366,11 +368,13 @@ Action parseProfile(WordCursor& cursor) {
         } else if (key == "fast" || key == "coupled") {
             parseOnOff("profile " + key, value);
             settings.push_back({key, value});
+        } else if (key == "srcport") {
+            settings.push_back({key, std::to_string(parseWhole("profile srcport", value, 1))});
         } else {
             settings.push_back({key, value});
         }
     }
-    Action a = plainAction(words, [settings, repeat](ActionContext& ctx) {
+    Action a = plainAction(words, [settings, repeat, words](ActionContext& ctx) {
         ProfileForm& p = openProfile(ctx);
         for (const ProfileSetting& s : settings) applySetting(p, s);
         // Stop is pressed from the event loop once enough sweeps are complete, as a person would.
@@ -384,7 +388,7 @@ Action parseProfile(WordCursor& cursor) {
         refuseIf(p.controls().click("b_meas"));
         if (ctx.ui.hasMessages()) return std::string();  // the failure
         if (p.profileData().empty()) throw ActionError("the sweep ended without data");
-        return "profile -> " + p.measuredParam() + ", " + std::to_string(p.profileData().size()) +
+        return words + " -> " + p.measuredParam() + ", " + std::to_string(p.profileData().size()) +
                " points, sweeps: " + std::to_string(p.completedSweeps());
     });
     a.onProfile = true;
@@ -395,6 +399,28 @@ Action parseShowProfile(WordCursor&) {
     Action a = plainAction("show-profile", [](ActionContext& ctx) {
         ctx.out << profileFormJson(openProfile(ctx)) << '\n';
         return std::string();
+    });
+    a.onProfile = true;
+    return a;
+}
+
+// The profile plot as the window draws it, into a PNG file; needs a measured profile.
+Action parsePlot(WordCursor& cursor) {
+    const std::string file = cursor.next("plot", "FILE.png");
+    const std::string png = ".png";
+    if (file.size() <= png.size() || file.compare(file.size() - png.size(), png.size(), png) != 0)
+        throw ActionError("plot: FILE must be a name ending in .png, not '" + file + "'");
+    Action a = plainAction("plot " + file, [file](ActionContext& ctx) {
+        if (!ctx.profile || ctx.profile->profileData().empty())
+            throw ActionError("no profile has been measured (run the profile action first)");
+#ifdef ZP_WITH_PLOT
+        if (std::optional<std::string> error = ui::writePlotImage(ctx.profile->display(), file))
+            throw ActionError(*error);
+        return "plot -> " + file + ", " + std::to_string(ctx.profile->profileData().size()) +
+               " points";
+#else
+        throw ActionError("this build has no plot: it was built without the Qt front end");
+#endif
     });
     a.onProfile = true;
     return a;
@@ -434,6 +460,7 @@ const std::vector<ActionKind>& actionTable() {
          "repeat N: press Stop after N sweeps (default 1)"},
         {"show-profile", "show-profile", parseShowProfile,
          "print the profile window state as JSON"},
+        {"plot", "plot FILE.png", parsePlot, "draw the measured profile into a PNG file"},
     };
     return kTable;
 }

@@ -106,7 +106,8 @@ void MainForm::declareControls() {
     };
     // Minimize and Close act on the window a view shows; the model has nothing to do for them.
     const ControlRegistry::Handler byView = [] {};
-    t.button(b_PulseProfile, {"b_PulseProfile", "Pulse Profile", slot(0)}, "", notYet);
+    t.button(b_PulseProfile, {"b_PulseProfile", "Pulse Profile", slot(0)}, "",
+             [this] { m_PulseProfile_Click(); });
     t.button(b_recall, {"b_recall", "Recall", slot(1)}, "", [this] { b_recall_Click(); });
     t.button(b_save, {"b_save", "Save", slot(2)}, "", [this] { b_save_Click(); });
     t.button(b_min, {"b_min", "Minimize", slot(3)}, "", byView);
@@ -124,7 +125,8 @@ void MainForm::declareControls() {
         m_NoSWGating, {"m_NoSWGating", "No &SW Gating"}, "m_Config",
         [this] { m_NoSWGating_Click(); }, checkMark);
     t.menu(m_View, {"m_View", "&View"});
-    t.menuEntry(m_PulseProfile, {"m_PulseProfile", "&Pulse Profile..."}, "m_View", notYet);
+    t.menuEntry(m_PulseProfile, {"m_PulseProfile", "&Pulse Profile..."}, "m_View",
+                [this] { m_PulseProfile_Click(); });
     t.menuEntry(m_PulseConfig, {"m_PulseConfig", "Pulse &Configuration..."}, "m_View", notYet);
     t.menu(m_help, {"m_help", "&Help"});
     t.menuEntry(m_contents, {"m_contents", "&Contents..."}, "m_help",

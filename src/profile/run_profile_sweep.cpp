@@ -6,7 +6,8 @@
 namespace zp {
 
 SweepOutcome runProfileSweep(Bench& bench, const SweepSettings& settings, SweepHost& host) {
-    if (isChecked(settings.state.UseInternalPG)) return runInternalSweep(bench, settings, host);
+    // Any value other than 0 counts as checked, as it does for Apply.
+    if (settings.state.UseInternalPG != 0) return runInternalSweep(bench, settings, host);
     return runExternalSweep(bench, settings, host);
 }
 

@@ -2,12 +2,17 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "instruments/instrument_error.h"
@@ -30,6 +35,11 @@ void showState(QWidget* w, const Control& c) {
 int rowOf(const std::string& name) {
     const auto open = name.find('(');
     return open == std::string::npos ? -1 : std::stoi(name.substr(open + 1));
+}
+
+// Twips to pixels at the logical 96 dots per inch.
+int px(int twips) {
+    return twips / 15;
 }
 
 }  // namespace
@@ -98,6 +108,40 @@ NumericEntry* FormBinder::entry(const std::string& name) {
     connect(entry, &NumericEntry::entered, this, &FormBinder::entered);
     connect(entry, &NumericEntry::refused, this, &FormBinder::refused);
     return entry;
+}
+
+QComboBox* FormBinder::list(const std::string& name) {
+    auto* box = adopt(name, ControlKind::List, new QComboBox);
+    // Only a person's choice: the model's own selections come back through refresh().
+    connect(box, &QComboBox::activated, this, [this, name](int index) {
+        if (!commitPending()) {
+            refresh();
+            return;
+        }
+        run([&] { return controls_.select(name, index); });
+    });
+    return box;
+}
+
+QRadioButton* FormBinder::option(const std::string& name) {
+    auto* button = adopt(name, ControlKind::Option, new QRadioButton);
+    // The model keeps one selected; Qt's own exclusiveness would refuse to clear a button.
+    button->setAutoExclusive(false);
+    connect(button, &QRadioButton::clicked, this, [this, name] {
+        check(name, true);
+        refresh();  // a click on the selected button shows it selected again
+    });
+    return button;
+}
+
+QProgressBar* FormBinder::progressBar(const std::string& name) {
+    auto* bar = adopt(name, ControlKind::Progress, new QProgressBar);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+QWidget* FormBinder::plot(const std::string& name, QWidget* widget) {
+    return adopt(name, ControlKind::Plot, widget);
 }
 
 void FormBinder::menus(QMenuBar* bar) {
@@ -191,13 +235,26 @@ void FormBinder::refresh() {
             const int r = item.hasRows() ? row : -1;
             const auto it =
                 widgets_.find(r >= 0 ? ControlRegistry::rowName(item.name, r) : item.name);
-            if (it != widgets_.end() && it->second) show(item, r, it->second.data());
+            if (it == widgets_.end() || !it->second) continue;
+            show(item, r, it->second.data());
+            if (placeAsDesigned_) place(item, r, it->first, it->second.data());
         }
     }
     for (auto& [label, shown] : texts_) {
         if (label) label->setText(text(shown()));
     }
     refreshing_ = false;
+}
+
+void FormBinder::place(const ControlRegistry::Item& item, int row, const std::string& name,
+                       QObject* widget) {
+    auto* w = qobject_cast<QWidget*>(widget);
+    if (w == nullptr) return;  // menus
+    const Geometry g = item.kind == ControlKind::Entry
+                           ? controls_.fieldGeometry(name)
+                           : ControlRegistry::controlOf(item, row).geometry;
+    if (g.width <= 0 || g.height <= 0) return;
+    w->setGeometry(px(g.left), px(g.top), px(g.width), px(g.height));
 }
 
 void FormBinder::show(const ControlRegistry::Item& item, int row, QObject* widget) {
@@ -207,6 +264,49 @@ void FormBinder::show(const ControlRegistry::Item& item, int row, QObject* widge
     }
     const Control& c = ControlRegistry::controlOf(item, row);
     QString caption = text(c.caption);
+    switch (item.kind) {
+        case ControlKind::List: {
+            auto* box = static_cast<QComboBox*>(widget);
+            const auto& list = static_cast<const ListBox&>(c);
+            const QSignalBlocker quiet(box);
+            QStringList entries;
+            for (const std::string& e : list.entries) entries << text(e);
+            QStringList shown;
+            for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+            if (shown != entries) {
+                box->clear();
+                box->addItems(entries);
+            }
+            box->setCurrentIndex(list.selected);
+            showState(box, c);
+            return;
+        }
+        case ControlKind::Option: {
+            auto* button = static_cast<QRadioButton*>(widget);
+            button->setText(caption);
+            button->setChecked(ControlRegistry::checkedOf(item, row));
+            showState(button, c);
+            return;
+        }
+        case ControlKind::Progress: {
+            auto* bar = static_cast<QProgressBar*>(widget);
+            const auto& progress = static_cast<const ProgressBar&>(c);
+            // Qt counts in int; a larger count is shown to scale.
+            constexpr std::int64_t kMost = std::numeric_limits<int>::max();
+            const std::int64_t maximum = std::max<std::int64_t>(progress.maximum, 0);
+            const std::int64_t value = std::clamp<std::int64_t>(progress.value, 0, maximum);
+            const std::int64_t scale = maximum > kMost ? maximum / kMost + 1 : 1;
+            bar->setRange(0, static_cast<int>(maximum / scale));
+            bar->setValue(static_cast<int>(value / scale));
+            showState(bar, c);
+            return;
+        }
+        case ControlKind::Plot:
+            showState(static_cast<QWidget*>(widget), c);
+            return;
+        default:
+            break;
+    }
     if (auto* action = qobject_cast<QAction*>(widget)) {
         action->setText(caption);
         action->setEnabled(c.enabled);

@@ -20,10 +20,13 @@
 #include "forms/control_registry.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenuBar;
+class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace zp::ui {
@@ -43,6 +46,16 @@ class FormBinder : public QObject {
     QPushButton* button(const std::string& name);
     QCheckBox* checkBox(const std::string& name);
     NumericEntry* entry(const std::string& name);
+    // A drop-down list: a person's choice selects the entry through the table.
+    QComboBox* list(const std::string& name);
+    // One option button of a group, by its row name ("ob_format(1)").
+    QRadioButton* option(const std::string& name);
+    QProgressBar* progressBar(const std::string& name);
+    // The plot area: the view brings the widget that draws there.
+    QWidget* plot(const std::string& name, QWidget* widget);
+    // Every widget at its designed position and size (twips of the table, relative to its frame)
+    // after every change; the view gives each widget its frame or window as parent.
+    void placeAsDesigned() { placeAsDesigned_ = true; }
     // Every menu and menu entry of the table, in its order, on the menu bar.
     void menus(QMenuBar* bar);
     // A label that shows `text` after every change; for facts that are no control of the table.
@@ -79,6 +92,8 @@ class FormBinder : public QObject {
     template <class W>
     W* adopt(const std::string& name, ControlKind kind, W* widget);
     void show(const ControlRegistry::Item& item, int row, QObject* widget);
+    void place(const ControlRegistry::Item& item, int row, const std::string& name,
+               QObject* widget);
     void placeRows();
     // Commits a field still holding typed text; false when it refused (it keeps the focus).
     bool commitPending();
@@ -98,6 +113,7 @@ class FormBinder : public QObject {
     int placedRows_ = 0;
     int refreshes_ = 0;
     bool refreshing_ = false;
+    bool placeAsDesigned_ = false;
 };
 
 }  // namespace zp::ui

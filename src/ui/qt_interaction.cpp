@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <iostream>
 
+#include "forms/profile_form.h"
+#include "ui/profile_window.h"
 #include "ui/wait_pointers.h"
 
 namespace zp::ui {
@@ -174,6 +176,28 @@ bool QtInteraction::showHelp(const HelpRequest& request) {
     helpViewer_->raise();
     helpViewer_->activateWindow();
     return true;
+}
+
+void QtInteraction::showModal(FormModel& form) {
+    auto* profile = dynamic_cast<ProfileForm*>(&form);
+    if (profile == nullptr) return;
+    ProfileWindow window(*profile, *this, window_);
+    const QPointer<QWidget> caller = window_;
+    const QPointer<QWidget> host = pointerHost_;
+    window_ = &window;
+    pointerHost_ = &window;
+    // The busy pointer of the opening gives way: the window is there to be used.
+    setPointer(Pointer::Normal);
+    if (unattended_) {
+        window.show();
+        if (modalScript_) modalScript_(window);
+        window.done(QDialog::Accepted);
+    } else {
+        window.exec();
+    }
+    setPointer(Pointer::Normal);
+    window_ = caller;
+    pointerHost_ = host;
 }
 
 }  // namespace zp::ui

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "forms/interaction.h"
@@ -42,6 +43,11 @@ class QtInteraction : public Interaction {
     // The analyzer's help file; our own manual, with a note saying why, when the analyzer named
     // none or a file that cannot be shown.
     bool showHelp(const HelpRequest& request) override;
+    // The profile window for a ProfileForm, as a modal dialog over the current window; the wait
+    // frames show on it. Unattended, the window is shown, handed to the script set with
+    // onModal (if any) and closed again.
+    void showModal(FormModel& form) override;
+    void onModal(std::function<void(QWidget& window)> script) { modalScript_ = std::move(script); }
 
     Pointer pointer() const { return pointer_; }
     const QString& lastMessage() const { return lastMessage_; }
@@ -62,6 +68,7 @@ class QtInteraction : public Interaction {
     QString lastMessage_;
     MessageKind lastKind_ = MessageKind::Information;
     std::unique_ptr<HelpViewer> helpViewer_;
+    std::function<void(QWidget&)> modalScript_;
 };
 
 }  // namespace zp::ui

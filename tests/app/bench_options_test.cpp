@@ -144,6 +144,7 @@ TEST(BenchOptions, TheActionHelpComesFromTheActionTable) {
                   std::string(30, ' ') +
                   "repeat N: press Stop after N sweeps (default 1)\n"
                   "  show-profile                print the profile window state as JSON\n"
+                  "  plot FILE.png               draw the measured profile into a PNG file\n"
                   "\nExit status: 0 success, 1 failure, 2 bad command line.\n");
     // A usage too long for the column has its help below it.
     const std::string indent(30, ' ');
@@ -170,7 +171,8 @@ TEST(BenchOptions, HelpListsEveryOptionOfItsProgram) {
         {"--version", {"--version"}},
         {"--yes", {"--yes"}},
         {"--keep-going", {"--keep-going"}},
-        {"--screenshot", {"--screenshot", "w.png"}}};
+        {"--screenshot", {"--screenshot", "w.png"}},
+        {"--screenshot-profile", {"--screenshot-profile", "p.png"}}};
     for (const Program program : {Program::Gui, Program::Cli}) {
         const std::string usage = usageText(program);
         for (const auto& [option, args] : options) {

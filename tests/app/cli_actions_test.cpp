@@ -203,7 +203,7 @@ TEST_F(CliActions, ParseErrorsNameTheWordAndWhatWasExpected) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"frobnicate"},
          "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, save, "
-         "recall, profile, show-profile)"},
+         "recall, profile, show-profile, plot)"},
         {{"set", "prf"}, "set prf: missing value"},
         {{"set"}, "set: missing FIELD"},
         {{"set", "width", "x", "1us"}, "set width: row must be a whole number from 0, not 'x'"},

@@ -132,8 +132,13 @@ class SimApplicationHandle final : public AnalyzerApplication, SimHandle {
     std::unique_ptr<Measurement> activeMeasurement() override {
         return call("activeMeasurement", "", [&] {
             const SimChannel& ch = state_.channel(state_.currentChannel());
-            if (ch.selected.empty()) throw analyzerError(kSettingsConflict);
-            return std::make_unique<SimMeasurementHandle>(state_, ch.number, ch.selected);
+            // Deleting the selected measurement leaves the channel's first one active, as long as
+            // the channel has one (a sweep ends on channel 32 with its PIP_MEAS deleted).
+            const std::string name = !ch.selected.empty()       ? ch.selected
+                                     : !ch.measurements.empty() ? ch.measurements.front().name
+                                                                : std::string();
+            if (name.empty()) throw analyzerError(kSettingsConflict);
+            return std::make_unique<SimMeasurementHandle>(state_, ch.number, name);
         });
     }
     void setTriggerSource(int source) override {
