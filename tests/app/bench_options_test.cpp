@@ -144,6 +144,7 @@ TEST(BenchOptions, TheActionHelpComesFromTheActionTable) {
                   std::string(30, ' ') +
                   "repeat N: press Stop after N sweeps (default 1)\n"
                   "  show-profile                print the profile window state as JSON\n"
+                  "  export s1p|prn|cti FILE     save the measured profile as a data file\n"
                   "  plot FILE.png               draw the measured profile into a PNG file\n"
                   "\nExit status: 0 success, 1 failure, 2 bad command line.\n");
     // A usage too long for the column has its help below it.

@@ -203,7 +203,7 @@ TEST_F(CliActions, ParseErrorsNameTheWordAndWhatWasExpected) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"frobnicate"},
          "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, save, "
-         "recall, profile, show-profile, plot)"},
+         "recall, profile, show-profile, export, plot)"},
         {{"set", "prf"}, "set prf: missing value"},
         {{"set"}, "set: missing FIELD"},
         {{"set", "width", "x", "1us"}, "set width: row must be a whole number from 0, not 'x'"},
@@ -231,8 +231,11 @@ TEST(ConsoleInteraction, PrintsMessagesOnOneLineAndAnswersAsTold) {
     ConsoleInteraction yes(out, true);
     EXPECT_TRUE(yes.ask("Overwrite?"));
     EXPECT_FALSE(yes.chooseOpenFile("*.zpc"));
-    yes.setNextFile("a.zpc");
-    EXPECT_EQ(yes.chooseSaveFile("*.zpc"), "a.zpc");
+    yes.setNextFile("a.prn", 2);
+    const std::optional<SaveFileChoice> choice = yes.chooseSaveFile("*.zpc");
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->path, "a.prn");
+    EXPECT_EQ(choice->filterEntry, 2);
     EXPECT_FALSE(yes.chooseSaveFile("*.zpc")) << "a file choice is used once";
 }
 

@@ -88,7 +88,7 @@ TEST(CliProgram, ListsModelsAndRefusesABadCommandLineWithStatusTwo) {
         {{"--analyzer", "sim:kt999", "show"}, "unknown analyzer model 'kt999' (see --list-models)"},
         {{"frobnicate"},
          "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, save, "
-         "recall, profile, show-profile, plot)"},
+         "recall, profile, show-profile, export, plot)"},
         {{"show", "set", "prf"}, "set prf: missing value"},
     };
     for (const auto& [args, reason] : cases) {
