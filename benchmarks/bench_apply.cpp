@@ -75,7 +75,7 @@ class Unattended : public zp::Interaction {
     void message(const std::string& text, zp::MessageKind) override { messages.push_back(text); }
     bool ask(const std::string&) override { return false; }
     std::optional<std::string> chooseOpenFile(const std::string&) override { return {}; }
-    std::optional<std::string> chooseSaveFile(const std::string&) override { return {}; }
+    std::optional<zp::SaveFileChoice> chooseSaveFile(const std::string&) override { return {}; }
     void processEvents() override {}
     void setPointer(zp::Pointer) override {}
     bool showHelp(const zp::HelpRequest&) override { return false; }

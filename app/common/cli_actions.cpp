@@ -11,6 +11,7 @@
 #include "instruments/apply/apply_types.h"
 #include "instruments/instrument_error.h"
 #include "storage/config_file.h"
+#include "storage/profile_export.h"
 #ifdef ZP_WITH_PLOT
 #include "ui/plot_image.h"
 #endif
@@ -426,6 +427,32 @@ Action parsePlot(WordCursor& cursor) {
     return a;
 }
 
+Action parseExport(WordCursor& cursor) {
+    const std::string name = cursor.next("export", "FORMAT");
+    const std::optional<ExportFormat> format = exportFormatOfName(name);
+    if (!format) throw ActionError("export: FORMAT must be s1p, prn or cti, not '" + name + "'");
+    const std::string file = cursor.next("export " + name, "FILE");
+    const std::string words = "export " + name + " " + file;
+    Action a = plainAction(words, [words, file, format](ActionContext& ctx) {
+        if (!ctx.profile || ctx.profile->profileData().empty())
+            throw ActionError("no profile has been measured (run the profile action first)");
+        ctx.ui.setNextFile(file, static_cast<int>(*format));
+        refuseIf(ctx.profile->controls().click("b_save"));
+        std::vector<std::string> messages = ctx.ui.takeMessages();
+        if (const auto& saved = ctx.profile->lastExport())
+            return words + " -> " + std::to_string(saved->points) + " points";
+        // A failed write has shown its message, which is the reason.
+        std::string reason;
+        for (const std::string& m : messages) reason += (reason.empty() ? "" : "; ") + m;
+        throw ActionError(reason.empty() ? "the existing file was kept (--yes overwrites it)"
+                                         : reason);
+    });
+    // A model that cannot be read is a warning: the file is still written.
+    a.messageFails = false;
+    a.onProfile = true;
+    return a;
+}
+
 }  // namespace
 
 void closeProfile(ActionContext& ctx) {
@@ -460,6 +487,8 @@ const std::vector<ActionKind>& actionTable() {
          "repeat N: press Stop after N sweeps (default 1)"},
         {"show-profile", "show-profile", parseShowProfile,
          "print the profile window state as JSON"},
+        {"export", "export s1p|prn|cti FILE", parseExport,
+         "save the measured profile as a data file"},
         {"plot", "plot FILE.png", parsePlot, "draw the measured profile into a PNG file"},
     };
     return kTable;

@@ -35,8 +35,10 @@ std::optional<std::string> ConsoleInteraction::chooseOpenFile(const std::string&
     return std::exchange(nextFile_, std::nullopt);
 }
 
-std::optional<std::string> ConsoleInteraction::chooseSaveFile(const std::string&) {
-    return std::exchange(nextFile_, std::nullopt);
+std::optional<SaveFileChoice> ConsoleInteraction::chooseSaveFile(const std::string&) {
+    std::optional<std::string> file = std::exchange(nextFile_, std::nullopt);
+    if (!file) return std::nullopt;
+    return SaveFileChoice{std::move(*file), std::exchange(nextFilterEntry_, 1)};
 }
 
 bool ConsoleInteraction::showHelp(const HelpRequest& request) {

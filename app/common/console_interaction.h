@@ -21,7 +21,7 @@ class ConsoleInteraction : public Interaction {
     bool ask(const std::string& text) override;
     // The file set by the running action, used once; nothing means the person cancelled.
     std::optional<std::string> chooseOpenFile(const std::string& filter) override;
-    std::optional<std::string> chooseSaveFile(const std::string& filter) override;
+    std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter) override;
     // Runs the hook the running action set: what a person would do while a sweep yields.
     void processEvents() override {
         if (eventHook_) eventHook_();
@@ -31,7 +31,11 @@ class ConsoleInteraction : public Interaction {
     // manual to fall back on: the analyzer's error, when it named no file, is a message.
     bool showHelp(const HelpRequest& request) override;
 
-    void setNextFile(std::optional<std::string> file) { nextFile_ = std::move(file); }
+    // `filterEntry`: the save dialog's filter entry the action chose (1 up).
+    void setNextFile(std::optional<std::string> file, int filterEntry = 1) {
+        nextFile_ = std::move(file);
+        nextFilterEntry_ = filterEntry;
+    }
     void setEventHook(std::function<void()> hook) { eventHook_ = std::move(hook); }
 
     // Messages shown since the last takeMessages(); an action uses them to tell failure.
@@ -47,6 +51,7 @@ class ConsoleInteraction : public Interaction {
     std::ostream& out_;
     bool answerYes_;
     std::optional<std::string> nextFile_;
+    int nextFilterEntry_ = 1;
     std::vector<std::string> messages_;
     std::optional<HelpRequest> help_;
     std::function<void()> eventHook_;

@@ -24,6 +24,13 @@ struct HelpRequest {
     std::optional<std::string> analyzerError;
 };
 
+// A file chosen in a save dialog; `filterEntry` counts the filter's "description|pattern" pairs
+// from 1.
+struct SaveFileChoice {
+    std::string path;
+    int filterEntry = 1;
+};
+
 class Interaction {
   public:
     virtual ~Interaction() = default;
@@ -32,9 +39,10 @@ class Interaction {
     // A yes/no question; true for yes.
     virtual bool ask(const std::string& text) = 0;
     // A file to open or to save, with a filter such as "Zentra Pulsed Config (*.zpc)|*.zpc";
-    // nothing when the person cancels.
+    // nothing when the person cancels. A save also tells which filter entry was selected, since
+    // that may choose what is written.
     virtual std::optional<std::string> chooseOpenFile(const std::string& filter) = 0;
-    virtual std::optional<std::string> chooseSaveFile(const std::string& filter) = 0;
+    virtual std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter) = 0;
     // Lets the event loop run (long work yields here so that Stop can be pressed).
     virtual void processEvents() = 0;
     virtual void setPointer(Pointer p) = 0;

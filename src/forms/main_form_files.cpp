@@ -88,16 +88,17 @@ std::string joined(const std::vector<std::string>& parts) {
 
 void MainForm::b_save_Click() {
     lastFile_.reset();
-    const std::optional<std::string> path = ui_.chooseSaveFile(kConfigFileFilter);
-    if (!path) return;
+    const std::optional<SaveFileChoice> choice = ui_.chooseSaveFile(kConfigFileFilter);
+    if (!choice) return;
+    const std::string& path = choice->path;
     std::error_code error;
-    const bool exists = std::filesystem::exists(*path, error);
+    const bool exists = std::filesystem::exists(path, error);
     if (exists && !ui_.ask(kOverwriteQuestion)) return;
     try {
         const std::string text = formatConfigFile(configOf(*this));
-        writeFileAtomically(*path, text);
+        writeFileAtomically(path, text);
         const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-        lastFile_ = FileReport{*path, lines, kConfigSectionCount};
+        lastFile_ = FileReport{path, lines, kConfigSectionCount};
     } catch (const std::exception& e) {
         ui_.message(std::string("Cannot save: ") + e.what() +
                         (exists ? ". The existing file is unchanged." : "."),

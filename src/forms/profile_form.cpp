@@ -76,16 +76,23 @@ void ProfileForm::declareControls() {
     t.frame(frm_Xaxis, {xaxis, "Time Parameters (Test Gate)", kXaxisFrame});
     t.label(lbl_start, {"lbl_start", "Start :", kStartLabel}, xaxis);
     t.entry(VexoEdit_start, {"VexoEdit_start", 0.0, 0.0, 1.0, 3, units::kSeconds}, kStartField,
-            xaxis, [this] { SUpdateNumPoints(); });
+            xaxis, [this] {
+                timeAxisEdited();
+                SUpdateNumPoints();
+            });
     t.label(lbl_stop, {"lbl_stop", "Stop :", kStopLabel}, xaxis);
     t.entry(VexoEdit_stop, {"VexoEdit_stop", 1e-5, 0.0, 1.0, 3, units::kSeconds}, kStopField, xaxis,
             [this] {
+                timeAxisEdited();
                 stopRule();
                 SUpdateNumPoints();
             });
     t.label(lbl_step, {"lbl_step", "Step :", kStepLabel}, xaxis);
     t.entry(VexoEdit_step, {"VexoEdit_step", 1e-7, 1e-11, 1.0, 3, units::kSeconds}, kStepField,
-            xaxis, [this] { SUpdateNumPoints(); });
+            xaxis, [this] {
+                timeAxisEdited();
+                SUpdateNumPoints();
+            });
     putRow(lbl_NumPoints, 0,
            rowControl("lbl_NumPoints", 0, "Number of Points:", kNumPointsCaption));
     putRow(lbl_NumPoints, 1, rowControl("lbl_NumPoints", 1, "", kNumPointsCount));
@@ -119,7 +126,7 @@ void ProfileForm::declareControls() {
     t.button(b_meas, {"b_meas", "Measure", buttonSlot(1)}, "", [this] { b_meas_Click(); });
     t.button(b_MarkerToDelay, {"b_MarkerToDelay", "Marker -> A Delay", buttonSlot(2)}, "",
              [this] { b_MarkerToDelay_Click(); });
-    t.button(b_save, {"b_save", "Save Data", buttonSlot(3)}, "", {});
+    t.button(b_save, {"b_save", "Save Data", buttonSlot(3)}, "", [this] { b_save_Click(); });
     t.button(b_help, {"b_help", "Help", buttonSlot(4)}, "", [this] { b_help_Click(); });
     t.button(b_Close, {"b_Close", "Close", buttonSlot(5)}, "", [this] { b_Close_Click(); });
 

@@ -64,6 +64,7 @@ class ProfileForm : public FormModel, private SweepHost {
     void widthRule(int row);
     void delayRule(int row);
     void stopRule();
+    void b_save_Click();
 
     // ---- Rules the handlers share.
     void SUpdateNumPoints();
@@ -86,6 +87,14 @@ class ProfileForm : public FormModel, private SweepHost {
     TraceDisplay& display() { return display_; }
     const TraceDisplay& display() const { return display_; }
     MainForm& mainForm() { return main_; }
+
+    // What the last Save Data wrote; nothing when it wrote no file.
+    struct ExportReport {
+        std::string path;
+        std::string format;  // "s1p", "prn" or "cti"
+        std::size_t points = 0;
+    };
+    const std::optional<ExportReport>& lastExport() const { return lastExport_; }
 
     // The parameter the data were measured for; empty before the first data.
     const std::string& measuredParam() const { return measuredParam_; }
@@ -110,6 +119,11 @@ class ProfileForm : public FormModel, private SweepHost {
     void endSweep(const SweepOutcome& outcome, bool external);
     // Shows the next frame of the wait pointer.
     void yieldPointer();
+    // Start, stop or step typed after a measurement: the data no longer match the fields, so
+    // Save Data waits for the next measurement.
+    void timeAxisEdited();
+    // The analyzer's model text for a file header; empty, with a warning, when it cannot be read.
+    std::string exportModelText();
     // The gate entry rule's tail: rows wired to the same output follow the changed row.
     void shareRowChange(std::deque<EntryField>& column, int row);
     void gateEdited();
@@ -156,7 +170,8 @@ class ProfileForm : public FormModel, private SweepHost {
     bool sweepRunning_ = false;
     bool stopRequested_ = false;
     int completedSweeps_ = 0;
-    int waitFrame_ = 0;  // 1 to 3: the wait pointer's frame shown
+    int waitFrame_ = 0;
+    std::optional<ExportReport> lastExport_;  // 1 to 3: the wait pointer's frame shown
 };
 
 }  // namespace zp

@@ -182,7 +182,9 @@ void ProfileForm::SPlotProfile() {
 
 void ProfileForm::ob_format_Click() {
     // Only the data of the parameter still selected are redrawn.
-    if (b_save.enabled && cmb_param.selected == MeasParamIndex_) SPlotProfile();
+    // Save Data is also disabled by an edited time axis; the data can still be shown.
+    const bool measured = b_save.enabled || (!sweepRunning_ && !ProfileData_.empty());
+    if (measured && cmb_param.selected == MeasParamIndex_) SPlotProfile();
 }
 
 }  // namespace zp

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
+#include <algorithm>
 #include <iostream>
 
 #include "forms/profile_form.h"
@@ -84,10 +85,12 @@ bool QtInteraction::ask(const std::string& text) {
 }
 
 std::optional<std::string> QtInteraction::chooseOpenFile(const std::string& filter) {
-    return chooseFile(filter, FileDialog::Open);
+    std::optional<SaveFileChoice> chosen = chooseFile(filter, FileDialog::Open);
+    if (!chosen) return std::nullopt;
+    return std::move(chosen->path);
 }
 
-std::optional<std::string> QtInteraction::chooseSaveFile(const std::string& filter) {
+std::optional<SaveFileChoice> QtInteraction::chooseSaveFile(const std::string& filter) {
     return chooseFile(filter, FileDialog::Save);
 }
 
@@ -100,21 +103,28 @@ QString defaultSuffix(const std::string& filter) {
     return first.mid(2);
 }
 
-std::optional<std::string> QtInteraction::chooseFile(const std::string& filter, FileDialog kind) {
+std::optional<SaveFileChoice> QtInteraction::chooseFile(const std::string& filter,
+                                                        FileDialog kind) {
     if (unattended_) return std::nullopt;
     const auto choose =
         kind == FileDialog::Open ? &QFileDialog::getOpenFileName : &QFileDialog::getSaveFileName;
     // The window model asks before it overwrites; the dialog asking too would ask twice.
     const QFileDialog::Options options =
         kind == FileDialog::Save ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
-    QString file =
-        choose(window_, QString::fromUtf8(kAppTitle), QCoreApplication::applicationDirPath(),
-               qtFileFilter(filter), nullptr, options);
+    const QString qtFilter = qtFileFilter(filter);
+    QString selected;
+    QString file = choose(window_, QString::fromUtf8(kAppTitle),
+                          QCoreApplication::applicationDirPath(), qtFilter, &selected, options);
     if (file.isEmpty()) return std::nullopt;
-    const QString suffix = defaultSuffix(filter);
+    const int entry =
+        std::max(1, static_cast<int>(qtFilter.split(QStringLiteral(";;")).indexOf(selected)) + 1);
+    // The suffix of the entry chosen, not of the first: the entry may be the file's format.
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    const QString pair = parts.mid(2 * (entry - 1), 2).join(QLatin1Char('|'));
+    const QString suffix = defaultSuffix(pair.toStdString());
     if (kind == FileDialog::Save && !suffix.isEmpty() && QFileInfo(file).suffix().isEmpty())
         file += QLatin1Char('.') + suffix;
-    return file.toStdString();
+    return SaveFileChoice{file.toStdString(), entry};
 }
 
 void QtInteraction::processEvents() {

@@ -37,7 +37,7 @@ class QtInteraction : public Interaction {
     void message(const std::string& text, MessageKind kind) override;
     bool ask(const std::string& text) override;
     std::optional<std::string> chooseOpenFile(const std::string& filter) override;
-    std::optional<std::string> chooseSaveFile(const std::string& filter) override;
+    std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter) override;
     void processEvents() override;
     void setPointer(Pointer p) override;
     // The analyzer's help file; our own manual, with a note saying why, when the analyzer named
@@ -56,7 +56,7 @@ class QtInteraction : public Interaction {
 
   private:
     enum class FileDialog { Open, Save };
-    std::optional<std::string> chooseFile(const std::string& filter, FileDialog kind);
+    std::optional<SaveFileChoice> chooseFile(const std::string& filter, FileDialog kind);
 
     QStringList manualFolders_;
     QPointer<QWidget> window_;

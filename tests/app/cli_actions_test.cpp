@@ -107,7 +107,7 @@ TEST(CliActionParser, ErrorsNameTheWordAndWhatWasExpected) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"frobnicate"},
          "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, save, "
-         "recall, profile, show-profile, plot)"},
+         "recall, profile, show-profile, export, plot)"},
         {{"set", "prf"}, "set prf: missing value"},
         {{"set"}, "set: missing FIELD"},
         {{"set", "colour", "red"},
@@ -146,8 +146,11 @@ TEST(ConsoleInteraction, PrintsMessagesOnOneLineAndAnswersAsTold) {
     ConsoleInteraction yes(out, true);
     EXPECT_TRUE(yes.ask("Overwrite?"));
     EXPECT_FALSE(yes.chooseOpenFile("*.zpc"));
-    yes.setNextFile("a.zpc");
-    EXPECT_EQ(yes.chooseSaveFile("*.zpc"), "a.zpc");
+    yes.setNextFile("a.prn", 2);
+    const std::optional<SaveFileChoice> choice = yes.chooseSaveFile("*.zpc");
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->path, "a.prn");
+    EXPECT_EQ(choice->filterEntry, 2);
     EXPECT_FALSE(yes.chooseSaveFile("*.zpc")) << "a file choice is used once";
 }
 

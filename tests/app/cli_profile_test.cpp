@@ -137,8 +137,8 @@ TEST_F(CliProfile, ParseErrorsNameTheWord) {
         // `step` with a field word after it is the step action.
         {{"profile", "step", "1us", "step", "prf", "up"}, "(parsed)"},
         {{"profile", "bogus"},
-         "unknown action 'bogus' (actions: set, step, calculate, apply, "
-         "show, help, profile, show-profile, plot)"},
+         "unknown action 'bogus' (actions: set, step, calculate, apply, show, help, save, recall, "
+         "profile, show-profile, export, plot)"},
     };
     for (const auto& [words, error] : cases) EXPECT_EQ(parseError(words), error);
     EXPECT_EQ(parseActions({"profile", "step", "prf", "up"}).size(), 2u);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/timing_solver.h"
@@ -30,9 +31,21 @@ class ScriptedInteraction : public Interaction {
         messages.push_back(text);
         kinds.push_back(kind);
     }
-    bool ask(const std::string&) override { return false; }
+    // Questions asked, each answered `answerYes`.
+    std::vector<std::string> questions;
+    bool answerYes = false;
+    // The next save dialog's choice, used once, and the filters of the save dialogs shown.
+    std::optional<SaveFileChoice> saveFile;
+    std::vector<std::string> saveFilters;
+    bool ask(const std::string& text) override {
+        questions.push_back(text);
+        return answerYes;
+    }
     std::optional<std::string> chooseOpenFile(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> chooseSaveFile(const std::string&) override { return std::nullopt; }
+    std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter) override {
+        saveFilters.push_back(filter);
+        return std::exchange(saveFile, std::nullopt);
+    }
     void processEvents() override {
         if (onProcessEvents) onProcessEvents();
     }

@@ -27,8 +27,10 @@ class FileInteraction : public ScriptedInteraction {
         filters.push_back(f);
         return file;
     }
-    std::optional<std::string> chooseSaveFile(const std::string& f) override {
-        return chooseOpenFile(f);
+    std::optional<SaveFileChoice> chooseSaveFile(const std::string& f) override {
+        std::optional<std::string> chosen = chooseOpenFile(f);
+        if (!chosen) return std::nullopt;
+        return SaveFileChoice{*chosen, 1};
     }
 };
 
