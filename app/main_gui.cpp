@@ -111,6 +111,17 @@ class GuiFrontEnd : public FrontEnd {
             if (status != 0)
                 std::cerr << "zentra-pulse: cannot write " << file.toStdString() << '\n';
         });
+        // A 3 us pulse 1 us into the period, seen through a 100 ns A gate: rise, top and fall
+        // all lie inside the swept 0 to 10 us.
+        const std::pair<const char*, const char*> timing[] = {{"VexoEdit_width(0)", "3us"},
+                                                              {"VexoEdit_delay(0)", "1us"},
+                                                              {"VexoEdit_width(1)", "100ns"}};
+        for (const auto& [field, text] : timing) {
+            if (const auto refusal = form.controls().enterText(field, text)) {
+                std::cerr << "zentra-pulse: " << field << ": " << *refusal << '\n';
+                return 1;
+            }
+        }
         for (const char* step : {"b_calculate", "b_apply", "b_PulseProfile"}) {
             if (const auto refusal = form.controls().click(step)) {
                 std::cerr << "zentra-pulse: " << step << ": " << *refusal << '\n';

@@ -4,7 +4,8 @@
 #   without arguments: docs/screenshots/main-window.png and docs/screenshots/profile-window.png
 #   OUTPUT.png: the main window only, to that file
 #   --profile [OUTPUT.png]: the pulse profile window only, after one sweep of the calculated and
-#   applied default setup (default docs/screenshots/profile-window.png)
+#   applied setup of a 3 us pulse 1 us late through a 100 ns gate
+#   (default docs/screenshots/profile-window.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 both=0

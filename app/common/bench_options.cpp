@@ -206,7 +206,8 @@ std::string usageText(Program program) {
     if (!cli)
         out << "  --screenshot FILE     start unattended, save the window as PNG FILE, exit\n"
                "  --screenshot-profile FILE\n"
-               "                        the same for the pulse profile window after one sweep\n";
+               "                        the same for the pulse profile window after one sweep\n"
+               "                        of a 3 us pulse 1 us late through a 100 ns gate\n";
     out << "  --help, -h            show this help and exit\n"
            "  --version             show the version and exit\n";
     if (cli) {
