@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets with clang in build/fuzz and runs each for SECONDS, one at a time.
 # Usage: scripts/fuzz.sh SECONDS [TARGET...]   (SECONDS 0: run the seed corpus once and stop)
 # Targets: fuzz_generator fuzz_analyzer fuzz_entry_field fuzz_resource fuzz_faults fuzz_config
+# fuzz_sdata
 # (all by default).
 # Seeds are read from tests/fuzz/corpus/TARGET; new inputs go to build/fuzz/corpus/TARGET, crash
 # inputs to build/fuzz/crashes/TARGET, logs to build/fuzz/logs. Exit status 1 when a target crashed.
@@ -15,7 +16,7 @@ usage() {
 [[ $# -ge 1 && $1 =~ ^[0-9]+$ ]] || usage
 seconds=$1
 shift
-all=(fuzz_generator fuzz_analyzer fuzz_entry_field fuzz_resource fuzz_faults fuzz_config)
+all=(fuzz_generator fuzz_analyzer fuzz_entry_field fuzz_resource fuzz_faults fuzz_config fuzz_sdata)
 targets=("${@:-${all[@]}}")
 for t in "${targets[@]}"; do
     [[ " ${all[*]} " == *" $t "* ]] || { echo "unknown target '$t' (known: ${all[*]})" >&2; exit 2; }
