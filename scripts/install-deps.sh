@@ -9,20 +9,34 @@ packages=(
   liblxi-dev libtirpc-dev
   xvfb xauth
 )
+# Wanted, not needed: the export check runs with numpy and is skipped without it.
+optional=(python3-numpy)
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all packages present"
-  exit 0
-fi
+wanted=()
+for p in "${optional[@]}"; do
+  installed "$p" || wanted+=("$p")
+done
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  if [ ${#wanted[@]} -gt 0 ]; then
+    { $SUDO apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null 2>&1 &&
+      echo "install-deps: installed ${wanted[*]}"; } ||
+      echo "install-deps: ${wanted[*]} not installed (optional)"
+  fi
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$SUDO apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null 2>&1 ||
+  echo "install-deps: ${wanted[*]} not installed (optional)"
