@@ -21,6 +21,7 @@
 #include "forms/main_form.h"
 #include "instruments/io_trace.h"
 #include "instruments/wired_bench.h"
+#include "loopback_generators.h"
 #include "loopback_socket.h"
 #include "sim/generators/sim_generator.h"
 #include "sim/server/scpi_server.h"
@@ -31,44 +32,10 @@ namespace {
 
 const std::vector<int> kAddresses = {11, 12, 13};
 
-// Simulated generators at 11, 12 and 13 served on free loopback ports.
-struct GeneratorServer {
-    GeneratorServer() {
-        std::map<int, int> ports;
-        for (int address : kAddresses) {
-            generators[address] = std::make_unique<zp::sim::SimGenerator>(address, "");
-            ports[address] = 0;
-        }
-        server = std::make_unique<zp::sim::ScpiServer>(
-            ports, zp::sim::ScpiServer::forGenerators(generators));
-    }
-    std::map<int, std::unique_ptr<zp::sim::SimGenerator>> generators;
-    std::unique_ptr<zp::sim::ScpiServer> server;
-};
-
-GeneratorServer& generatorServer() {
-    static GeneratorServer instance;
+zp::benchmarks::LoopbackGenerators& generatorServer() {
+    static zp::benchmarks::LoopbackGenerators instance(kAddresses);
     return instance;
 }
-
-class LoopbackBus : public zp::BusSource {
-  public:
-    explicit LoopbackBus(zp::IoTrace& trace) : trace_(trace) {
-        for (int address : kAddresses) {
-            resources_[address] =
-                "TCPIP0::127.0.0.1::" + std::to_string(generatorServer().server->port(address)) +
-                "::SOCKET";
-        }
-    }
-    std::unique_ptr<zp::InstrumentBus> createBus() override {
-        return zp::makeTransportBus(resources_, &trace_);
-    }
-    std::string describe() const override { return "loopback generators"; }
-
-  private:
-    zp::BusResources resources_;
-    zp::IoTrace& trace_;
-};
 
 class Unattended : public zp::Interaction {
   public:
@@ -85,8 +52,9 @@ class Unattended : public zp::Interaction {
 // The main window on a listed analyzer without internal generators, started and calculated.
 struct ApplyWindow {
     ApplyWindow() {
-        bench.wire(std::make_unique<zp::sim::SimInstruments>(*bench.trace(), "kt611"),
-                   std::make_unique<LoopbackBus>(*bench.trace()));
+        bench.wire(
+            std::make_unique<zp::sim::SimInstruments>(*bench.trace(), "kt611"),
+            std::make_unique<zp::benchmarks::LoopbackBus>(generatorServer(), *bench.trace()));
         form.Form_Load();
         form.b_calculate_Click();
     }
@@ -193,7 +161,7 @@ void BM_BareSocketApplyTraffic(benchmark::State& state) {
             sockets.clear();
             for (int address : kAddresses) {
                 sockets[address] = std::make_unique<zp::benchmarks::LoopbackSocket>(
-                    generatorServer().server->port(address));
+                    generatorServer().port(address));
             }
         }
         for (const Exchange& e : traffic) {

@@ -13,6 +13,7 @@
 #include "core/pulsed_module.h"
 #include "instruments/io_trace.h"
 #include "instruments/wired_bench.h"
+#include "loopback_generators.h"
 #include "loopback_socket.h"
 #include "profile/profile_sweep.h"
 #include "profile/sdata_reply.h"
@@ -27,34 +28,10 @@ namespace {
 constexpr std::int64_t kSteps = 15999;  // 16000 points
 constexpr int kAddress = 11;            // the A gate's generator on the default table
 
-struct GeneratorServer {
-    GeneratorServer() {
-        generators[kAddress] = std::make_unique<zp::sim::SimGenerator>(kAddress, "");
-        server = std::make_unique<zp::sim::ScpiServer>(
-            std::map<int, int>{{kAddress, 0}}, zp::sim::ScpiServer::forGenerators(generators));
-    }
-    std::map<int, std::unique_ptr<zp::sim::SimGenerator>> generators;
-    std::unique_ptr<zp::sim::ScpiServer> server;
-};
-
-GeneratorServer& generatorServer() {
-    static GeneratorServer instance;
+zp::benchmarks::LoopbackGenerators& generatorServer() {
+    static zp::benchmarks::LoopbackGenerators instance({kAddress});
     return instance;
 }
-
-class LoopbackBus : public zp::BusSource {
-  public:
-    explicit LoopbackBus(zp::IoTrace& trace) : trace_(trace) {}
-    std::unique_ptr<zp::InstrumentBus> createBus() override {
-        const int port = generatorServer().server->port(kAddress);
-        return zp::makeTransportBus(
-            {{kAddress, "TCPIP0::127.0.0.1::" + std::to_string(port) + "::SOCKET"}}, &trace_);
-    }
-    std::string describe() const override { return "loopback generator"; }
-
-  private:
-    zp::IoTrace& trace_;
-};
 
 // A window that never stops the sweep and keeps nothing.
 class QuietHost : public zp::SweepHost {
@@ -102,14 +79,14 @@ void runSweeps(benchmark::State& state, zp::Bench& bench, const zp::SweepSetting
 void BM_ExternalSweep16000PointsThroughSockets(benchmark::State& state) {
     zp::WiredBench bench;
     bench.wire(std::make_unique<zp::sim::SimInstruments>(*bench.trace(), "kt611"),
-               std::make_unique<LoopbackBus>(*bench.trace()));
+               std::make_unique<zp::benchmarks::LoopbackBus>(generatorServer(), *bench.trace()));
     runSweeps(state, bench, sweepSettings(*zp::sim::findSimModel("kt611"), false));
 }
 BENCHMARK(BM_ExternalSweep16000PointsThroughSockets)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The socket traffic of the sweep's points alone: the delay, then "*OPC?" and its reply.
 void BM_BareSocket16000WriteThenQueryPairs(benchmark::State& state) {
-    zp::benchmarks::LoopbackSocket s(generatorServer().server->port(kAddress));
+    zp::benchmarks::LoopbackSocket s(generatorServer().port(kAddress));
     char buffer[64];
     for (auto _ : state) {
         for (std::int64_t i = 0; i <= kSteps; ++i) {

@@ -86,12 +86,8 @@ void restoreBestEffort(SweepFrame& frame, const Slot (&slots)[2], SweepHost& hos
 }  // namespace
 
 SweepOutcome runExternalSweep(Bench& bench, const SweepSettings& settings, SweepHost& host) {
+    if (auto refused = refusedByPointsRule(settings, host)) return *refused;
     SweepOutcome outcome;
-    if (auto refusal = pointsRuleRefusal(settings.stepCount)) {
-        host.progressEnd();
-        outcome.failure = ProcedureFailure{kOwnCheckError, *refusal};
-        return outcome;
-    }
     SweepFrame frame(bench, BusUse::Generators);
     Slot slots[2];
     {

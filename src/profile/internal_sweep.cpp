@@ -66,12 +66,8 @@ void programSlots(SweepFrame& frame, PipChannel& pip, const int (&outputs)[2], i
 }  // namespace
 
 SweepOutcome runInternalSweep(Bench& bench, const SweepSettings& settings, SweepHost& host) {
+    if (auto refused = refusedByPointsRule(settings, host)) return *refused;
     SweepOutcome outcome;
-    if (auto refusal = pointsRuleRefusal(settings.stepCount)) {
-        host.progressEnd();
-        outcome.failure = ProcedureFailure{kOwnCheckError, *refusal};
-        return outcome;
-    }
     SweepFrame frame(bench, BusUse::None);
     {
         std::unique_ptr<Measurement> measurement;

@@ -5,8 +5,18 @@
 
 #include "instruments/analyzer_connection.h"
 #include "instruments/instrument_error.h"
+#include "profile/profile_sweep.h"
 
 namespace zp {
+
+std::optional<SweepOutcome> refusedByPointsRule(const SweepSettings& settings, SweepHost& host) {
+    const std::optional<std::string> refusal = pointsRuleRefusal(settings.stepCount);
+    if (!refusal) return std::nullopt;
+    host.progressEnd();
+    SweepOutcome outcome;
+    outcome.failure = ProcedureFailure{kOwnCheckError, *refusal};
+    return outcome;
+}
 
 SweepFrame::SweepFrame(Bench& bench, BusUse bus) : bench_(bench), busUse_(bus) {
     guarded([&] { app_ = openAnalyzer(bench_); });

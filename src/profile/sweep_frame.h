@@ -20,6 +20,14 @@
 
 namespace zp {
 
+struct SweepOutcome;
+class SweepHost;
+struct SweepSettings;
+
+// The points rule before any instrument is touched: the outcome of a refused sweep (the
+// progress bar hidden), or nothing when the sweep may run.
+std::optional<SweepOutcome> refusedByPointsRule(const SweepSettings& settings, SweepHost& host);
+
 class SweepFrame {
   public:
     explicit SweepFrame(Bench& bench, BusUse bus);
