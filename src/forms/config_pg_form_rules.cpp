@@ -105,8 +105,11 @@ void ConfigPGForm::chk_enabled_Click(int row) {
     VexoEdit_GateGPIB[row].setEnabled(!internal);
     VexoEdit_GateOutput[row].setEnabled(!internal);
     op_master[row].enabled = !internal;
-    // With internal gates the level controls keep the enabling they have.
-    if (!isChecked(useInternalGates_)) setLevelsEnabled(row, true);
+    // With internal gates the level controls keep the enabling they have, and so do the source
+    // modulation's with internal modulators: its box may not have been set yet at opening, and
+    // its own rule enables them once it is cleared.
+    const bool modulator = row == 0 && chk_IntMod.checked();
+    if (!isChecked(useInternalGates_) && !modulator) setLevelsEnabled(row, true);
 }
 
 void ConfigPGForm::chk_IntGates_Click() {

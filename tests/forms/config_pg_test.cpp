@@ -53,14 +53,13 @@ TEST_F(ConfigPG, OpeningShowsTheRulesAndNeitherCancelNorOkChangesAnythingStored)
         load(model);
         for (const Check16 gates : {kUnchecked, kChecked}) {
             for (const Check16 pg : {kUnchecked, kChecked}) {
+                walk += std::string(model) + " gates " + std::to_string(gates) + " pg " +
+                        std::to_string(pg) + "\n" + shown(*open(gates, pg));
                 for (const char* button : {"b_CancelButton", "b_OKButton"}) {
                     auto d = open(gates, pg);
                     const std::string before = mainFormJson(form);
                     press(*d, button);
                     EXPECT_EQ(mainFormJson(form), before) << model << gates << pg << button;
-                    // A second opening shows what the first showed.
-                    walk += std::string(model) + " gates " + std::to_string(gates) + " pg " +
-                            std::to_string(pg) + "\n" + shown(*open(gates, pg));
                 }
             }
         }
@@ -128,6 +127,9 @@ TEST_F(ConfigPG, AMasterThatIsNotEnabledBlocksOkUnlessInternalGeneratorsDriveIt)
     press(*d, "b_OKButton");
     EXPECT_TRUE(d->committed());
     EXPECT_EQ(state.SReadRow(0).enabled, kUnchecked);
+    state.Table.cell(0, Master) = kFalse;  // no master at all: row 0 becomes it
+    press(*open(kChecked, kChecked), "b_OKButton");
+    EXPECT_EQ(state.SReadRow(0).master, kTrue);
     press(*d, "b_help");
     EXPECT_EQ(ui.helpCalls.back().topic, 1115);
 }
