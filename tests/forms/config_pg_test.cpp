@@ -53,6 +53,7 @@ TEST_F(ConfigPG, OpeningShowsTheRulesAndNeitherCancelNorOkChangesAnythingStored)
         load(model);
         for (const Check16 gates : {kUnchecked, kChecked}) {
             for (const Check16 pg : {kUnchecked, kChecked}) {
+                if (model == kTwoPortExternal && pg) continue;  // it has no internal generators
                 walk += std::string(model) + " gates " + std::to_string(gates) + " pg " +
                         std::to_string(pg) + "\n" + shown(*open(gates, pg));
                 for (const char* button : {"b_CancelButton", "b_OKButton"}) {
