@@ -28,10 +28,10 @@ struct Column {
     int width;
 };
 inline constexpr Column kGateLabel{120, 1200};
-inline constexpr Column kPGOutput{1440, 1080};
-inline constexpr Column kGpib{2640, 840};
-inline constexpr Column kOutput{3600, 720};
-inline constexpr Column kMaster{4440, 600};
+inline constexpr Column kPGOutput{1380, 1200};
+inline constexpr Column kGpib{2700, 840};
+inline constexpr Column kOutput{3660, 720};
+inline constexpr Column kMaster{4500, 600};
 inline constexpr Column kEnabled{5160, 720};
 inline constexpr Column kHigh{120, 1080};
 inline constexpr Column kLow{1320, 1080};
@@ -41,8 +41,8 @@ inline constexpr Column kComp{3960, 600};
 // The check boxes below the rows: "Using Internal Pulse Generators" and "... Zentra gates" in the
 // configuration frame, "... Modulators" in the internal gates frame.
 inline constexpr int kCheckTop = 2520;
-inline constexpr Column kIntPGBox{120, 2880};
-inline constexpr Column kIntGatesBox{3060, 2820};
+inline constexpr Column kIntPGBox{120, 3120};
+inline constexpr Column kIntGatesBox{3300, 2580};
 inline constexpr Column kIntModBox{120, 2880};
 
 inline constexpr int kButtonTop = 3240;
