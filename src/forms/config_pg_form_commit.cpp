@@ -35,11 +35,12 @@ void ConfigPGForm::b_OKButton_Click() {
         }
     }
     PulsedModule& s = main_.state();
-    // A row left as it was shown keeps its cells as they are (texts of a recalled file, the
-    // start-up's doubles), so opening and OK change nothing.
+    // A row left as it was shown, or back at its stored values, keeps its cells as they are
+    // (texts of a recalled file, the start-up's doubles), so opening and OK change nothing.
     for (int i = 0; i < n; ++i) {
         const PGRow r = rowValues(i);
-        if (r != shown_[static_cast<std::size_t>(i)]) s.SWriteRow(i, r);
+        const auto at = static_cast<std::size_t>(i);
+        if (r != shown_[at] && r != opened_[at]) s.SWriteRow(i, r);
     }
     for (int i = 0; i < std::min(n, main_.rowCount()); ++i) {
         main_.VexoEdit_width[i].setEnabled(chk_enabled[i].checked());

@@ -75,10 +75,11 @@ TEST_F(ConfigPG, OpeningShowsTheRulesAndNeitherCancelNorOkChangesAnythingStored)
 }
 
 TEST_F(ConfigPG, OkFromTheMenuWritesOnlyTheEditedRowsRoundedHalfToEven) {
-    state.UseInternalGates = kUnchecked;
     const PGTable before = state.Table;
     ui.onShowModal = [](FormModel& m) {
         ControlRegistry& c = m.controls();
+        // The gate rows get their stored levels back, so they are not written.
+        ASSERT_EQ(c.setChecked("chk_IntGates", false), std::nullopt);
         for (const auto& [name, text] :
              std::vector<std::pair<std::string, std::string>>{{"VexoEdit_GateGPIB(4)", "12"},
                                                               {"VexoEdit_GateOutput(4)", "1"},
@@ -101,6 +102,7 @@ TEST_F(ConfigPG, OkFromTheMenuWritesOnlyTheEditedRowsRoundedHalfToEven) {
     EXPECT_FALSE(form.VexoEdit_width[3].enabled() || form.VexoEdit_delay[3].enabled());
     EXPECT_TRUE(form.VexoEdit_width[2].enabled() && form.VexoEdit_delay[4].enabled());
     EXPECT_EQ(ui.modalShown, 1);
+    EXPECT_EQ(state.UseInternalGates, kUnchecked);
 }
 
 TEST_F(ConfigPG, ImpedanceIsStoredInWholeOhmsTiesToEven) {
