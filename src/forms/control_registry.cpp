@@ -18,6 +18,7 @@ ControlRegistry::RowHandler ignoringRow(ControlRegistry::Handler h) {
 int ControlRegistry::Item::rowCount() const {
     if (controlRows != nullptr) return static_cast<int>(controlRows->size());
     if (fieldRows != nullptr) return static_cast<int>(fieldRows->size());
+    if (checkRows != nullptr) return static_cast<int>(checkRows->size());
     return 0;
 }
 
@@ -149,6 +150,15 @@ void ControlRegistry::entryRows(std::string name, std::deque<EntryField>& rows,
                  .container = std::move(container),
                  .fieldRows = &rows,
                  .handler = std::move(rule)}));
+}
+
+void ControlRegistry::checkBoxRows(std::string name, std::deque<CheckBox>& rows,
+                                   std::string container, RowHandler onClick) {
+    add({.kind = ControlKind::CheckBox,
+         .name = std::move(name),
+         .container = std::move(container),
+         .checkRows = &rows,
+         .handler = std::move(onClick)});
 }
 
 void ControlRegistry::connect(const Item& item) {
@@ -336,6 +346,7 @@ const ControlRegistry::Item& ControlRegistry::item(const std::string& name) cons
 Control& ControlRegistry::controlAt(const Ref& ref) {
     const Item& item = *ref.item;
     if (item.controlRows != nullptr) return (*item.controlRows)[static_cast<std::size_t>(ref.row)];
+    if (item.checkRows != nullptr) return (*item.checkRows)[static_cast<std::size_t>(ref.row)];
     if (item.control == nullptr) throw std::invalid_argument(item.name + " is an entry field");
     return *item.control;
 }

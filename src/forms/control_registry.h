@@ -60,6 +60,7 @@ class ControlRegistry {
         std::deque<Control>* controlRows = nullptr;
         EntryField* field = nullptr;
         std::deque<EntryField>* fieldRows = nullptr;
+        std::deque<CheckBox>* checkRows = nullptr;
         int* selectedRow = nullptr;  // option buttons: the row selected
         // The click rule, or an entry's value rule (with the row; -1 outside a row group). Empty
         // on a button or menu entry: the control is not available in this version yet.
@@ -67,7 +68,9 @@ class ControlRegistry {
         bool checkable = false;  // menu entries with a check mark
         bool separatorBefore = false;
 
-        bool hasRows() const { return controlRows != nullptr || fieldRows != nullptr; }
+        bool hasRows() const {
+            return controlRows != nullptr || fieldRows != nullptr || checkRows != nullptr;
+        }
         int rowCount() const;
     };
 
@@ -103,6 +106,9 @@ class ControlRegistry {
     void labelRows(std::string name, std::deque<Control>& rows, std::string container);
     void entryRows(std::string name, std::deque<EntryField>& rows, std::string container,
                    RowHandler rule);
+    // Check boxes "name(0)", "name(1)", ...; the rule runs with the row after a click.
+    void checkBoxRows(std::string name, std::deque<CheckBox>& rows, std::string container,
+                      RowHandler onClick);
     // The designed position of a field (entry fields keep no geometry of their own).
     void placeField(const std::string& name, Geometry g) { fieldGeometry_[name] = g; }
     // Gives the fields their rules again: assigning a field or adding a row drops its listener.

@@ -24,8 +24,8 @@ void fieldBody(JsonWriter& w, const EntryField& f) {
 }
 
 // The members every control shares, its own ones, then where it sits (menus sit nowhere).
-void controlBody(JsonWriter& w, const ControlRegistry::Item& item) {
-    const Control& c = ControlRegistry::controlOf(item, -1);
+void controlBody(JsonWriter& w, const ControlRegistry::Item& item, int row = -1) {
+    const Control& c = ControlRegistry::controlOf(item, row);
     w.beginObject();
     w.member("caption", c.caption);
     if (item.kind == ControlKind::Window) {
@@ -69,7 +69,7 @@ void optionBody(JsonWriter& w, const ControlRegistry::Item& item, int row) {
     w.endObject();
 }
 
-// Row groups list their rows: labels by caption, option buttons and fields in full.
+// Row groups list their rows: labels by caption, the others in full.
 void rows(JsonWriter& w, const ControlRegistry::Item& item) {
     w.beginArray();
     for (int row = 0; row < item.rowCount(); ++row) {
@@ -77,6 +77,8 @@ void rows(JsonWriter& w, const ControlRegistry::Item& item) {
             fieldBody(w, ControlRegistry::fieldOf(item, row));
         } else if (item.kind == ControlKind::Option) {
             optionBody(w, item, row);
+        } else if (item.kind == ControlKind::CheckBox) {
+            controlBody(w, item, row);
         } else {
             w.value(ControlRegistry::controlOf(item, row).caption);
         }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/timing_limits.h"
+#include "forms/config_pg_form.h"
 #include "forms/main_form_layout.h"
 #include "forms/profile_form.h"
 #include "instruments/analyzer_identity_query.h"
@@ -114,7 +115,8 @@ void MainForm::declareControls() {
     t.button(b_close, {"b_close", "Close", slot(4)}, "", byView);
 
     t.menu(m_Config, {"m_Config", "&Configure"});
-    t.menuEntry(m_ConfigPG, {"m_ConfigPG", "&Pulse Generators/Modulators..."}, "m_Config", notYet);
+    t.menuEntry(m_ConfigPG, {"m_ConfigPG", "&Pulse Generators/Modulators..."}, "m_Config",
+                [this] { m_ConfigPG_Click(); });
     t.menuEntry(m_ConfigRx, {"m_ConfigRx", "&Receiver Gains..."}, "m_Config", notYet);
     t.menuEntry(m_ConverterMeas, {"m_ConverterMeas", "&Converter Measurements"}, "m_Config",
                 [this] { m_ConverterMeas_Click(); }, {.checkable = true, .separatorBefore = true});
@@ -265,6 +267,14 @@ void MainForm::m_PulseProfile_Click() {
         profile.Form_Unload();
     }
     ui_.setPointer(Pointer::Normal);
+}
+
+// ---- The pulse generator dialog: it writes the state itself, on OK only.
+
+void MainForm::m_ConfigPG_Click() {
+    ConfigPGForm dialog(*this);
+    dialog.Form_Load();
+    ui_.showModal(dialog);
 }
 
 // ---- Help.

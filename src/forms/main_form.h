@@ -79,6 +79,8 @@ class MainForm : public FormModel {
     void m_NoSWGating_Click();
     // Opens the profile window modally (the Pulse Profile button does the same).
     void m_PulseProfile_Click();
+    // Opens the pulse generator dialog modally.
+    void m_ConfigPG_Click();
     // Help at topic 1114: the analyzer's help file, or our own manual when it names none.
     void m_contents_Click();
     void Invalidate();

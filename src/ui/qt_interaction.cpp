@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "forms/config_pg_form.h"
 #include "forms/profile_form.h"
+#include "ui/config_pg_dialog.h"
 #include "ui/profile_window.h"
 #include "ui/wait_pointers.h"
 
@@ -189,9 +191,16 @@ bool QtInteraction::showHelp(const HelpRequest& request) {
 }
 
 void QtInteraction::showModal(FormModel& form) {
-    auto* profile = dynamic_cast<ProfileForm*>(&form);
-    if (profile == nullptr) return;
-    ProfileWindow window(*profile, *this, window_);
+    if (auto* profile = dynamic_cast<ProfileForm*>(&form)) {
+        ProfileWindow window(*profile, *this, window_);
+        runModal(window);
+    } else if (auto* pg = dynamic_cast<ConfigPGForm*>(&form)) {
+        ConfigPGDialog dialog(*pg, *this, window_);
+        runModal(dialog);
+    }
+}
+
+void QtInteraction::runModal(QDialog& window) {
     const QPointer<QWidget> caller = window_;
     const QPointer<QWidget> host = pointerHost_;
     window_ = &window;

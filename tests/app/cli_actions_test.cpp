@@ -107,7 +107,11 @@ TEST(CliActionParser, ErrorsNameTheWordAndWhatWasExpected) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"frobnicate"},
          "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, save, "
-         "recall, profile, show-profile, export, plot)"},
+         "recall, profile, show-profile, export, plot, pg)"},
+        {{"pg", "2", "Level=1"},
+         "pg 2: unknown key 'Level' (GateOutput, GpibAddress, Master, Enabled, HighLevel, "
+         "LowLevel, Complement, LoadImpedance, IntPGOutput)"},
+        {{"pg", "1", "Complement=yes"}, "pg 1 Complement: expected 0 or 1, not 'yes'"},
         {{"set", "prf"}, "set prf: missing value"},
         {{"set"}, "set: missing FIELD"},
         {{"set", "colour", "red"},

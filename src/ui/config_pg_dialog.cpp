@@ -1,0 +1,75 @@
+#include "ui/config_pg_dialog.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ui/numeric_entry.h"
+
+namespace zp::ui {
+
+ConfigPGDialog::ConfigPGDialog(ConfigPGForm& form, Interaction& ui, QWidget* parent)
+    : QDialog(parent), form_(form), binder_(form, this, ui) {
+    setObjectName(QString::fromStdString(form.f_ConfigPG.name));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The design's twips were laid out for a small dialog font.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
+    binder_.placeAsDesigned();
+    for (const ControlRegistry::Item& item : form.controls().items()) {
+        if (item.kind != ControlKind::Window && !item.hasRows()) build(item, item.name);
+    }
+    binder_.rows([this](int row) {
+        for (const ControlRegistry::Item& item : form_.controls().items()) {
+            if (item.hasRows() && row < item.rowCount())
+                build(item, ControlRegistry::rowName(item.name, row));
+        }
+    });
+    form.onCloseRequest([self = QPointer<ConfigPGDialog>(this)] {
+        if (self) self->done(QDialog::Accepted);
+    });
+    binder_.bind();
+    // Enter belongs to the entry fields, not to a button.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    const Geometry& g = form.f_ConfigPG.geometry;
+    setFixedSize(g.width / 15, g.height / 15);
+}
+
+ConfigPGDialog::~ConfigPGDialog() = default;
+
+void ConfigPGDialog::build(const ControlRegistry::Item& item, const std::string& name) {
+    if (binder_.widget<QWidget>(name) != nullptr) return;
+    QWidget* parent = item.container.empty() ? this : binder_.widget<QWidget>(item.container);
+    QWidget* w = nullptr;
+    switch (item.kind) {
+        case ControlKind::Frame:
+            w = binder_.frame(name);
+            break;
+        case ControlKind::Label:
+            w = binder_.label(name);
+            break;
+        case ControlKind::Entry:
+            w = binder_.entry(name);
+            break;
+        case ControlKind::CheckBox:
+            w = binder_.checkBox(name);
+            break;
+        case ControlKind::Button:
+            w = binder_.button(name);
+            break;
+        case ControlKind::Option:
+            w = binder_.option(name);
+            break;
+        default:
+            return;
+    }
+    w->setParent(parent != nullptr ? parent : this);
+    w->show();
+}
+
+}  // namespace zp::ui
