@@ -34,10 +34,11 @@ set(CPACK_PACKAGE_CONTACT "Zentra Pulse developers <zentra-pulse@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "pulsed RF measurement setup for vector network analyzers")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Zentra Pulse calculates a consistent pulse timing (PRF, IF bandwidth, widths and delays),
-applies it to a vector network analyzer and to external pulse generators (raw SCPI
-sockets, VXI-11, GPIB), measures pulse profiles and saves whole setups. A simulated
-bench lets everything be tried without instruments.")
+    "Zentra Pulse calculates a consistent pulse timing (PRF, IF bandwidth,
+widths and delays), applies it to a vector network analyzer and to external
+pulse generators (raw SCPI sockets, VXI-11, GPIB), measures pulse profiles
+and saves whole setups. A simulated bench lets everything be tried without
+instruments.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

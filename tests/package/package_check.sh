@@ -7,6 +7,7 @@ src=$1 build=$2 version=$3 gui=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package_check: $*" >&2; exit 1; }
+trap 'echo "package_check: failed at line $LINENO" >&2' ERR
 
 "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -19,9 +20,10 @@ programs=(zentra-pulse-cli zentra-pulse-sim)
 {
   printf 'usr/bin/%s\n' "${programs[@]}"
   (cd "$src/docs/help" && find . -type f | sed 's|^\./|usr/share/zentra-pulse/help/|')
-  grep -ho '\.\./screenshots/[^"]*' "$src"/docs/help/*.html | sed 's|^\.\./|usr/share/zentra-pulse/|'
+  { grep -ho '\.\./screenshots/[^"]*' "$src"/docs/help/*.html || true; } |
+    sed 's|^\.\./|usr/share/zentra-pulse/|'
   (cd "$src" && find share -type f | sed 's|^|usr/|') |
-    { [ "$gui" = with-gui ] && cat || grep -v -e '^usr/share/applications/' -e '^usr/share/icons/'; }
+    awk -v gui="$gui" 'gui == "with-gui" || !/^usr\/share\/(applications|icons)\//'
 } | sort -u >"$work/want"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' | sort >"$work/have"
 diff -u "$work/want" "$work/have" >&2 || fail "package contents differ from the expected (- missing, + extra)"
@@ -30,9 +32,11 @@ fields=$(dpkg-deb -f "$deb" Package Version Section)
 [ "$fields" = "Package: zentra-pulse
 Version: $version
 Section: science" ] || fail "control fields: $fields"
+# Taken from the programs' libraries, so the ones they link must be named.
 depends=$(dpkg-deb -f "$deb" Depends)
+names=" $(sed 's/([^)]*)//g; s/,/ /g' <<<"$depends") "
 for lib in libc6 libstdc++6 liblxi1 libtirpc3 libqt6core6; do
-  [[ ", $depends," =~ ,\ $lib[\ ,] ]] || fail "Depends lacks $lib: $depends"
+  [[ "$names" == *" $lib "* ]] || fail "Depends lacks $lib: $depends"
 done
 
 dpkg-deb -x "$deb" "$work/root"
