@@ -2,7 +2,6 @@
 # Builds the Debian package from a build tree into BUILD_DIR/package-check and compares its control
 # fields, its files, the desktop entry's validation and the installed CLI's manual lookup with
 # expected/package.txt (ZP_UPDATE_EXPECTED=1 rewrites it). Usage: package_check.sh BUILD_DIR CPACK
-set -u
 work=$(cd "$1" && pwd -P)/package-check expected=$(dirname "$0")/expected/package.txt
 rm -rf "$work" && mkdir "$work" || exit 1
 "$2" --config "$1/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
