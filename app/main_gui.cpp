@@ -22,12 +22,13 @@ namespace {
 
 using namespace zp::app;
 
-// Where help files may come from: the manual in the source tree, the installed one, and the one
-// installed beside this program when the installation was moved.
+// Where help files may come from, our own manual taken from the first that has it: the one
+// installed beside this program (a package's prefix differs from the configured one), the one
+// under the configured prefix, and the source tree's for development.
 QStringList manualFolders() {
-    return {QStringLiteral(ZP_HELP_DIR_BUILD), QStringLiteral(ZP_HELP_DIR_INSTALL),
-            QDir(QCoreApplication::applicationDirPath())
-                .absoluteFilePath(QStringLiteral("../share/zentra-pulse/help"))};
+    return {QDir(QCoreApplication::applicationDirPath())
+                .absoluteFilePath(QStringLiteral("../share/zentra-pulse/help")),
+            QStringLiteral(ZP_HELP_DIR_INSTALL), QStringLiteral(ZP_HELP_DIR_BUILD)};
 }
 
 class GuiFrontEnd : public FrontEnd {
@@ -38,6 +39,8 @@ class GuiFrontEnd : public FrontEnd {
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setApplicationName(QStringLiteral("zentra-pulse"));
         QApplication::setApplicationVersion(QStringLiteral(ZP_VERSION));
+        // Lets the desktop match the window to the installed entry and its icon.
+        QApplication::setDesktopFileName(QStringLiteral("zentra-pulse"));
         // SIGTERM and SIGINT close the program like its window does, so the instance socket goes
         // too.
         stopSignals_ = std::make_unique<zp::ui::StopSignals>();

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   liblxi-dev libtirpc-dev
   xvfb xauth
+  # The Debian package (cpack -G DEB) and its check.
+  dpkg-dev file desktop-file-utils
 )
 # Wanted, not needed: the export check runs with numpy and is skipped without it.
 optional=(python3-numpy)

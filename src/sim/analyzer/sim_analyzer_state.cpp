@@ -177,11 +177,18 @@ void SimAnalyzerState::singleSweep(int number) {
 }
 
 std::string SimAnalyzerState::helpFilePath() const {
-    const std::string installed = ZP_HELP_DIR_INSTALL;
+    namespace fs = std::filesystem;
+    // A package installs under another prefix than the build was configured with, so the manual
+    // beside the running program comes first; the source tree's serves development.
     std::error_code ec;
-    const std::string file = "/zentra-pulse.html";
-    if (std::filesystem::exists(installed + file, ec)) return installed + file;
-    return ZP_HELP_DIR_BUILD + file;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path beside =
+        ec ? fs::path() : program.parent_path().parent_path() / "share/zentra-pulse/help";
+    for (const fs::path& folder : {beside, fs::path(ZP_HELP_DIR_INSTALL)}) {
+        if (!folder.empty() && fs::exists(folder / "zentra-pulse.html", ec))
+            return (folder / "zentra-pulse.html").string();
+    }
+    return (fs::path(ZP_HELP_DIR_BUILD) / "zentra-pulse.html").string();
 }
 
 }  // namespace zp::sim
