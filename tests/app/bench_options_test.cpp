@@ -52,9 +52,11 @@ TEST(BenchOptions, ReadsEveryOptionInBothSpellingsUntilTheFirstAction) {
     EXPECT_EQ(p.rest, std::vector<std::string>{"--help"});
     EXPECT_FALSE(p.options.help);
 
-    p = parseCommandLine({"--screenshot", "w.png", "--analyzer", "sim:kt644"}, Program::Gui);
+    p = parseCommandLine({"--screenshot", "w.png", "--front-panel", "--analyzer", "sim:kt644"},
+                         Program::Gui);
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.screenshot, "w.png");
+    EXPECT_TRUE(p.options.frontPanel);
     EXPECT_EQ(p.options.model, "kt644");
 }
 
@@ -72,6 +74,7 @@ TEST(BenchOptions, RefusesBadOptionsWithAReasonThatNamesThem) {
         {Program::Cli, {"--fault", "bogus"}, "bad --fault value"},
         {Program::Cli, {"--bus", "garbage"}, "bad --bus value"},
         {Program::Cli, {"--screenshot", "x.png"}, "unknown option '--screenshot'"},
+        {Program::Cli, {"--front-panel"}, "unknown option '--front-panel'"},
         {Program::Gui, {"show"}, "unexpected argument 'show'"},
         {Program::Gui, {"--yes"}, "unknown option"},
         {Program::Gui, {"--keep-going"}, "unknown option"},
