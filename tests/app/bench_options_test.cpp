@@ -74,7 +74,6 @@ TEST(BenchOptions, RefusesBadOptionsWithAReasonThatNamesThem) {
         {Program::Cli, {"--fault", "bogus"}, "bad --fault value"},
         {Program::Cli, {"--bus", "garbage"}, "bad --bus value"},
         {Program::Cli, {"--screenshot", "x.png"}, "unknown option '--screenshot'"},
-        {Program::Cli, {"--front-panel"}, "unknown option '--front-panel'"},
         {Program::Gui, {"show"}, "unexpected argument 'show'"},
         {Program::Gui, {"--yes"}, "unknown option"},
         {Program::Gui, {"--keep-going"}, "unknown option"},

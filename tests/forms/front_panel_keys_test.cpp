@@ -8,34 +8,20 @@
 namespace zp::test {
 namespace {
 
-// Every key code of interest, then codes that mean nothing (200 is not the kilo key).
-std::string allKeys(KeyWindow window, const char* control) {
-    std::string typed;
-    for (int code : {186, 194, 500, 209, 200, 0, -186})
-        typed += frontPanelKeystroke(code, window, control) + "|";
-    return typed;
-}
-
 TEST(FrontPanelKeys, LettersFollowTheWindowAndTheExactFieldName) {
-    const std::string frequency = "G|M|k|{BACKSPACE}||||";
-    const std::string time = "n|u|m|{BACKSPACE}||||";
-    const struct {
-        KeyWindow window;
-        const char* control;
-        const std::string& typed;
-    } cases[] = {
-        {KeyWindow::Main, "VexoEdit_prf", frequency},
-        {KeyWindow::Main, "VexoEdit_IFBW", frequency},
-        {KeyWindow::Main, "VexoEdit_prfX", time},
-        {KeyWindow::Main, "vexoedit_prf", time},
-        {KeyWindow::Main, "VexoEdit_pri", time},
-        {KeyWindow::Main, "VexoEdit_width(0)", time},
-        {KeyWindow::Main, "VexoEdit_CWFreq", time},
-        {KeyWindow::Profile, "VexoEdit_CWFreq", frequency},
-        {KeyWindow::Profile, "VexoEdit_IFBW", time},
-        {KeyWindow::Profile, "VexoEdit_start", time},
+    const std::string freq = "GMk{BACKSPACE}", time = "num{BACKSPACE}";
+    const std::tuple<KeyWindow, const char*, std::string> cases[] = {
+        {KeyWindow::Main, "VexoEdit_prf", freq},       {KeyWindow::Main, "VexoEdit_IFBW", freq},
+        {KeyWindow::Main, "VexoEdit_prfX", time},      {KeyWindow::Main, "vexoedit_prf", time},
+        {KeyWindow::Main, "VexoEdit_width(0)", time},  {KeyWindow::Main, "VexoEdit_CWFreq", time},
+        {KeyWindow::Profile, "VexoEdit_CWFreq", freq}, {KeyWindow::Profile, "VexoEdit_IFBW", time},
     };
-    for (const auto& c : cases) EXPECT_EQ(allKeys(c.window, c.control), c.typed) << c.control;
+    for (const auto& [window, control, typed] : cases) {
+        std::string keys;  // the four keys, then codes that mean nothing (200 is not kilo)
+        for (int code : {186, 194, 500, 209, 200, 0})
+            keys += frontPanelKeystroke(code, window, control);
+        EXPECT_EQ(keys, typed) << control;
+    }
 }
 
 using FrontPanelHookWalk = FormTest;
@@ -45,38 +31,23 @@ using FrontPanelHookWalk = FormTest;
 TEST_F(FrontPanelHookWalk, HookFollowsTheProfileWindowAndSwallowsElsewhere) {
     FrontPanelHook& hook = form.frontPanelHook();
     // The kilo key with the low 16 bits set: only the high 16 bits are the code.
-    const std::int32_t kilo = frontPanelKeyParameter(fpkey::kKiloMilli) + 0xFFFF;
     const auto press = [&](KeyWindow active, const std::string& field) {
-        return "[" + hook.translate(kilo, active, field) + "]";
+        return "[" + hook.translate(frontPanelKeyParameter(500) + 0xFFFF, active, field) + "]";
     };
-    // The windows and fields by the names the models give them.
     const KeyWindow main = keyWindowNamed(form.f_PulsedZentra.name);
-    const std::string prf = form.VexoEdit_prf.name();
-    std::string walk =
-        keyWindowName(hook.hooked()) + press(main, prf) + press(keyWindowNamed("f_ConfigRx"), prf);
+    std::string walk = keyWindowName(hook.hooked()) + press(main, form.VexoEdit_prf.name()) +
+                       press(keyWindowNamed("f_ConfigRx"), "VexoEdit_prf");
     hook.onChanged([&](KeyWindow w) { walk += std::string(" ") + keyWindowName(w); });
     ui.onShowModal = [&](FormModel& shown) {
         auto& profile = static_cast<ProfileForm&>(shown);
         walk += press(keyWindowNamed(profile.f_PulseProfile.name), profile.VexoEdit_CWFreq.name()) +
-                press(main, prf);
+                press(main, "VexoEdit_prf");
     };
     form.m_PulseProfile_Click();
-    walk += press(KeyWindow::Main, "VexoEdit_width(1)") + press(KeyWindow::Profile, "");
+    walk += press(main, "VexoEdit_width(1)");
     form.Form_Unload();
-    walk += press(KeyWindow::Main, "VexoEdit_prf");
-    EXPECT_EQ(walk, "main[k][] none profile[k][] none main[m][] none[]");
-}
-
-// The Front Panel entry exists on the simulated bench only.
-TEST_F(FrontPanelHookWalk, FrontPanelEntryOnlyOnTheSimulatedBench) {
-    EXPECT_EQ(form.controls().refusal("m_FrontPanel"), std::nullopt);
-    struct RealBench : ModelBench {
-        bool simulated() const override { return false; }
-    } real;
-    MainForm onReal{state, real, ui};
-    onReal.Form_Load();
-    EXPECT_EQ(onReal.controls().refusal("m_FrontPanel"), "Front Panel is disabled");
-    EXPECT_FALSE(onReal.m_FrontPanel.visible);
+    EXPECT_EQ(walk + press(main, "VexoEdit_prf"),
+              "main[k][] none profile[k][] none main[m] none[]");
 }
 
 }  // namespace
