@@ -52,12 +52,11 @@ TEST(BenchOptions, ReadsEveryOptionInBothSpellingsUntilTheFirstAction) {
     EXPECT_EQ(p.rest, std::vector<std::string>{"--help"});
     EXPECT_FALSE(p.options.help);
 
-    p = parseCommandLine({"--screenshot", "w.png", "--front-panel", "--analyzer", "sim:kt644"},
-                         Program::Gui);
+    p = parseCommandLine({"--screenshot", "w.png", "--analyzer", "sim:kt644"}, Program::Gui);
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.screenshot, "w.png");
-    EXPECT_TRUE(p.options.frontPanel);
     EXPECT_EQ(p.options.model, "kt644");
+    EXPECT_TRUE(parseCommandLine({"--front-panel"}, Program::Gui).options.frontPanel);
 }
 
 TEST(BenchOptions, RefusesBadOptionsWithAReasonThatNamesThem) {

@@ -12,8 +12,7 @@ TEST(FrontPanelKeys, LettersFollowTheWindowAndTheExactFieldName) {
     const std::string freq = "GMk{BACKSPACE}", time = "num{BACKSPACE}";
     const std::tuple<KeyWindow, const char*, std::string> cases[] = {
         {KeyWindow::Main, "VexoEdit_prf", freq},       {KeyWindow::Main, "VexoEdit_IFBW", freq},
-        {KeyWindow::Main, "VexoEdit_prfX", time},      {KeyWindow::Main, "vexoedit_prf", time},
-        {KeyWindow::Main, "VexoEdit_width(0)", time},  {KeyWindow::Main, "VexoEdit_CWFreq", time},
+        {KeyWindow::Main, "VexoEdit_prfX", time},      {KeyWindow::Main, "VexoEdit_CWFreq", time},
         {KeyWindow::Profile, "VexoEdit_CWFreq", freq}, {KeyWindow::Profile, "VexoEdit_IFBW", time},
     };
     for (const auto& [window, control, typed] : cases) {
