@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/startup.h"
+#include "ui/front_panel_keys.h"
 #include "ui/main_window.h"
 #include "ui/profile_window.h"
 #include "ui/qt_interaction.h"
@@ -49,6 +50,7 @@ class GuiFrontEnd : public FrontEnd {
         instance_ = std::make_unique<zp::ui::SingleInstance>(zp::ui::SingleInstance::defaultKey());
         screenshot_ = cmd.options.screenshot;
         profileShot_ = cmd.options.screenshotProfile;
+        frontPanel_ = cmd.options.frontPanel;
         const bool unattended = screenshot_ || profileShot_;
         if (!unattended && instance_->start() == zp::ui::SingleInstance::Role::Secondary) {
             std::cerr << "zentra-pulse: already running on this display; brought it to the front\n";
@@ -71,12 +73,21 @@ class GuiFrontEnd : public FrontEnd {
     int run(zp::MainForm& form, zp::Bench&) override {
         zp::ui::MainWindow window(form, *ui_);
         ui_->setWindow(&window);
+        zp::ui::FrontPanelKeyFilter frontPanelKeys(form.frontPanelHook());
+        app_->installEventFilter(&frontPanelKeys);
         QObject::connect(instance_.get(), &zp::ui::SingleInstance::raiseRequested, &window,
                          [&window] {
                              std::cerr << "zentra-pulse: raised by a second start" << std::endl;
                              window.bringToFront();
                          });
         window.show();
+        if (frontPanel_) {
+            if (const auto refusal = form.controls().refusal("m_FrontPanel")) {
+                std::cerr << "zentra-pulse: --front-panel: " << *refusal << '\n';
+            } else {
+                window.showFrontPanel();
+            }
+        }
         // From here a second start is heard and answered: scripts and tests wait for this line.
         if (instance_->listening()) {
             std::cerr << "zentra-pulse: listening for a second start" << std::endl;
@@ -140,6 +151,7 @@ class GuiFrontEnd : public FrontEnd {
     char** argv_;
     std::optional<std::string> screenshot_;
     std::optional<std::string> profileShot_;
+    bool frontPanel_ = false;
     // Declared in the order they are made, so that they go in reverse.
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<zp::ui::StopSignals> stopSignals_;

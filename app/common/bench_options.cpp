@@ -100,6 +100,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
             o.yes = true;
             continue;
         }
+        if (program == Program::Gui && arg == "--front-panel") {
+            o.frontPanel = true;
+            continue;
+        }
         if (program == Program::Cli && arg == "--keep-going") {
             o.keepGoing = true;
             continue;
@@ -207,7 +211,8 @@ std::string usageText(Program program) {
         out << "  --screenshot FILE     start unattended, save the window as PNG FILE, exit\n"
                "  --screenshot-profile FILE\n"
                "                        the same for the pulse profile window after one sweep\n"
-               "                        of a 3 us pulse 1 us late through a 100 ns gate\n";
+               "                        of a 3 us pulse 1 us late through a 100 ns gate\n"
+               "  --front-panel         open the simulated bench's Front Panel window\n";
     out << "  --help, -h            show this help and exit\n"
            "  --version             show the version and exit\n";
     if (cli) {

@@ -29,6 +29,8 @@ struct BenchOptions {
     // zentra-pulse only: calculate, apply, open the pulse profile window, measure once, render
     // that window to this PNG and end.
     std::optional<std::string> screenshotProfile;
+    // zentra-pulse only: open the simulated bench's Front Panel window at start-up.
+    bool frontPanel = false;
 };
 
 struct ParsedCommandLine {

@@ -27,7 +27,9 @@ int runFrontEnd(Program program, const std::vector<std::string>& args, FrontEnd&
         frontEnd.showStartupFailure(StartupFailure::Other, e.what());
         return 1;
     }
-    return frontEnd.run(form, *bench);
+    const int status = frontEnd.run(form, *bench);
+    form.Form_Unload();
+    return status;
 }
 
 }  // namespace zp::app

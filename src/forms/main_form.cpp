@@ -130,6 +130,10 @@ void MainForm::declareControls() {
     t.menuEntry(m_PulseProfile, {"m_PulseProfile", "&Pulse Profile..."}, "m_View",
                 [this] { m_PulseProfile_Click(); });
     t.menuEntry(m_PulseConfig, {"m_PulseConfig", "Pulse &Configuration..."}, "m_View", notYet);
+    // The view opens the panel window; real instruments have their own front panel.
+    t.menuEntry(m_FrontPanel, {"m_FrontPanel", "&Front Panel"}, "m_View", byView,
+                {.separatorBefore = true});
+    m_FrontPanel.visible = m_FrontPanel.enabled = bench_.simulated();
     t.menu(m_help, {"m_help", "&Help"});
     t.menuEntry(m_contents, {"m_contents", "&Contents..."}, "m_help",
                 [this] { m_contents_Click(); });
@@ -194,7 +198,12 @@ void MainForm::Form_Load() {
 
     m_PulseConfig.visible = state_.hasKnownLayout();
     m_PulseConfig.enabled = state_.hasKnownLayout();
+    frontPanelHook_.install(KeyWindow::Main);
     notifyChanged();
+}
+
+void MainForm::Form_Unload() {
+    frontPanelHook_.remove();
 }
 
 void MainForm::layOutRows(const PulsedModule& filled) {
@@ -260,12 +269,14 @@ void MainForm::m_NoPG_Click() {
 
 void MainForm::m_PulseProfile_Click() {
     ui_.setPointer(Pointer::Busy);
+    frontPanelHook_.remove();
     {
         ProfileForm profile(*this);
         profile.Form_Load();
         ui_.showModal(profile);
         profile.Form_Unload();
     }
+    frontPanelHook_.install(KeyWindow::Main);
     ui_.setPointer(Pointer::Normal);
 }
 

@@ -17,6 +17,7 @@
 #include "core/timing_solver.h"
 #include "forms/control_registry.h"
 #include "forms/controls.h"
+#include "forms/front_panel_keys.h"
 #include "forms/interaction.h"
 #include "instruments/apply/apply_types.h"
 #include "instruments/bench.h"
@@ -45,6 +46,8 @@ class MainForm : public FormModel {
     // Start-up steps 2 to 12 on the bench's analyzer. Throws InstrumentError when the analyzer
     // cannot be reached or answers with an error; the state is then left as it was.
     void Form_Load();
+    // The window goes: it lets go of the front-panel key hook.
+    void Form_Unload();
 
     // ---- Controls, named as in the window. Rows are indexed 0 .. NumOutputs - 1; they sit in
     // deques so that a view's reference to a row stays good while rows are added.
@@ -65,6 +68,8 @@ class MainForm : public FormModel {
 
     MenuEntry m_Config, m_ConfigPG, m_ConfigRx, m_ConverterMeas, m_NoPG, m_NoSWGating;
     MenuEntry m_View, m_PulseProfile, m_PulseConfig;
+    // The simulated bench's front panel; the entry is there only on that bench.
+    MenuEntry m_FrontPanel;
     MenuEntry m_help, m_contents, m_about;
 
     // ---- Handlers (the table runs them; views refresh once after each).
@@ -135,6 +140,8 @@ class MainForm : public FormModel {
     PulsedModule& state() { return state_; }
     const PulsedModule& state() const { return state_; }
     Bench& bench() { return bench_; }
+    // Which of the program's windows the front-panel keys reach.
+    FrontPanelHook& frontPanelHook() { return frontPanelHook_; }
 
     static constexpr int kHelpTopic = 1114;
 
@@ -160,6 +167,7 @@ class MainForm : public FormModel {
     AnalyzerIdentity identity_;
     std::optional<ApplyResult> lastApply_;
     std::optional<FileReport> lastFile_;
+    FrontPanelHook frontPanelHook_;
 };
 
 }  // namespace zp

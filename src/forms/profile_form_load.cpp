@@ -48,6 +48,7 @@ void ProfileForm::Form_Load() {
     if (chk_coupled.enabled) couplingStartUp();
     SUpdateNumPoints();
     setCwLimits();
+    main_.frontPanelHook().install(KeyWindow::Profile);
     notifyChanged();
 }
 
@@ -123,6 +124,7 @@ void ProfileForm::setCwLimits() {
 }
 
 void ProfileForm::Form_Unload() {
+    main_.frontPanelHook().remove();
     ui_.setPointer(Pointer::Busy);
     PulsedModule& s = main_.state();
     s.ProfileStart = VexoEdit_start.value();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "forms/main_form_layout.h"
+#include "ui/front_panel_window.h"
 #include "ui/numeric_entry.h"
 
 namespace zp::ui {
@@ -32,6 +33,7 @@ MainWindow::MainWindow(MainForm& form, Interaction& ui, QWidget* parent)
     setCentralWidget(layOut());
     binder_.onClick("b_min", [this] { showMinimized(); });
     binder_.onClick("b_close", [this] { close(); });
+    binder_.onClick("m_FrontPanel", [this] { showFrontPanel(); });
 
     statusBar()->setSizeGripEnabled(true);
     statusBar()->addPermanentWidget(
@@ -133,6 +135,12 @@ void MainWindow::placeRow(int row) {
     gatesGrid_->addWidget(label, row + 1, 0);
     gatesGrid_->addWidget(width, row + 1, 1);
     gatesGrid_->addWidget(field(name("VexoEdit_delay")), row + 1, 2);
+}
+
+void MainWindow::showFrontPanel() {
+    if (frontPanel_ == nullptr) frontPanel_ = new FrontPanelWindow(this);
+    frontPanel_->show();
+    frontPanel_->raise();
 }
 
 void MainWindow::bringToFront() {

@@ -15,6 +15,7 @@ class QGridLayout;
 namespace zp::ui {
 
 class NumericEntry;
+class FrontPanelWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -26,6 +27,8 @@ class MainWindow : public QMainWindow {
     void bringToFront();
     // Runs a button or menu entry as its click does.
     void trigger(const QString& objectName);
+    // The simulated bench's front panel (View > Front Panel), made on first use.
+    void showFrontPanel();
 
     FormBinder& binder() { return binder_; }
     int shownRows() const { return binder_.shownRows(); }
@@ -37,6 +40,7 @@ class MainWindow : public QMainWindow {
 
     FormBinder binder_;
     QGridLayout* gatesGrid_ = nullptr;
+    FrontPanelWindow* frontPanel_ = nullptr;  // a child window: Qt owns it
 };
 
 }  // namespace zp::ui

@@ -56,6 +56,7 @@ TEST(BenchOptions, ReadsEveryOptionInBothSpellingsUntilTheFirstAction) {
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.screenshot, "w.png");
     EXPECT_EQ(p.options.model, "kt644");
+    EXPECT_TRUE(parseCommandLine({"--front-panel"}, Program::Gui).options.frontPanel);
 }
 
 TEST(BenchOptions, RefusesBadOptionsWithAReasonThatNamesThem) {

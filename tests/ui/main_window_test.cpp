@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,9 +14,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 
 #include "forms/form_fixture.h"
+#include "ui/front_panel_keys.h"
+#include "ui/front_panel_window.h"
 #include "ui/numeric_entry.h"
 #include "ui_test_support.h"
 
@@ -218,6 +222,30 @@ TEST(MainWindow, RowsAreBoundOnceAndDroppedRowsLoseTheirWidgets) {
     EXPECT_EQ(form.VexoEdit_width[5].value(), 2e-6);
     typeAndEnter(first, "3u");
     EXPECT_EQ(form.VexoEdit_width[0].value(), 3e-6);
+}
+
+// The Front Panel's keys reach the focused field through the application filter; while a dialog is
+// up they are swallowed, and the panel goes with the dialog so that it can still be clicked.
+TEST(MainWindow, FrontPanelKeysTypeIntoTheFocusedFieldOfTheHookedActiveWindowOnly) {
+    Window w("kt622");
+    FrontPanelKeyFilter filter(w.form->frontPanelHook());
+    QApplication::instance()->installEventFilter(&filter);
+    w.window->trigger(QStringLiteral("m_FrontPanel"));
+    auto* panel = w.find<FrontPanelWindow>(QStringLiteral("f_FrontPanel"));
+    auto* prf = w.find<QLineEdit>(QStringLiteral("VexoEdit_prf"));
+    focus(w, prf);
+    const auto press = [&](int code) {
+        panel->findChild<QPushButton*>(QStringLiteral("fpkey_%1").arg(code))->click();
+        QApplication::processEvents();
+    };
+    for (int code : {500, 194, 209, 186}) press(code);
+    QDialog dialog(w.window.get());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QApplication::processEvents();
+    press(186);
+    EXPECT_EQ(prf->text(), "5 kHzkG");
+    EXPECT_EQ(panel->windowHandle()->transientParent(), dialog.windowHandle());
 }
 
 }  // namespace
