@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "cli_dialog_actions.h"
 #include "core/numeric.h"
 #include "forms/main_form_json.h"
 #include "forms/profile_form_json.h"
@@ -490,6 +491,10 @@ const std::vector<ActionKind>& actionTable() {
         {"export", "export s1p|prn|cti FILE", parseExport,
          "save the measured profile as a data file"},
         {"plot", "plot FILE.png", parsePlot, "draw the measured profile into a PNG file"},
+        {"gains", "gains NAME=CODE...", parseGains,
+         "set receiver gains and press OK\nCODE: 0-3 or low|medium|high|auto"},
+        {"summary", "summary", parseSummary, "print the pulse configuration summary"},
+        {"about", "about", parseAbout, "print the About box's title and version"},
     };
     return kTable;
 }

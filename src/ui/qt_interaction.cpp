@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "forms/profile_form.h"
+#include "ui/form_dialog.h"
 #include "ui/profile_window.h"
 #include "ui/wait_pointers.h"
 
@@ -189,21 +190,25 @@ bool QtInteraction::showHelp(const HelpRequest& request) {
 }
 
 void QtInteraction::showModal(FormModel& form) {
-    auto* profile = dynamic_cast<ProfileForm*>(&form);
-    if (profile == nullptr) return;
-    ProfileWindow window(*profile, *this, window_);
+    std::unique_ptr<QDialog> window;
+    if (auto* profile = dynamic_cast<ProfileForm*>(&form)) {
+        window = std::make_unique<ProfileWindow>(*profile, *this, window_);
+    } else {
+        window = makeFormDialog(form, *this, window_);
+    }
+    if (!window) return;
     const QPointer<QWidget> caller = window_;
     const QPointer<QWidget> host = pointerHost_;
-    window_ = &window;
-    pointerHost_ = &window;
+    window_ = window.get();
+    pointerHost_ = window.get();
     // The busy pointer of the opening gives way: the window is there to be used.
     setPointer(Pointer::Normal);
     if (unattended_) {
-        window.show();
-        if (modalScript_) modalScript_(window);
-        window.done(QDialog::Accepted);
+        window->show();
+        if (modalScript_) modalScript_(*window);
+        window->done(QDialog::Accepted);
     } else {
-        window.exec();
+        window->exec();
     }
     setPointer(Pointer::Normal);
     window_ = caller;

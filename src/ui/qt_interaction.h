@@ -43,9 +43,9 @@ class QtInteraction : public Interaction {
     // The analyzer's help file; our own manual, with a note saying why, when the analyzer named
     // none or a file that cannot be shown.
     bool showHelp(const HelpRequest& request) override;
-    // The profile window for a ProfileForm, as a modal dialog over the current window; the wait
-    // frames show on it. Unattended, the window is shown, handed to the script set with
-    // onModal (if any) and closed again.
+    // The view of the model (the profile window, or a dialog of makeFormDialog) as a modal dialog
+    // over the current window; the wait frames show on it. Unattended, the window is shown,
+    // handed to the script set with onModal (if any) and closed again.
     void showModal(FormModel& form) override;
     void onModal(std::function<void(QWidget& window)> script) { modalScript_ = std::move(script); }
 
