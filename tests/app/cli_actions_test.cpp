@@ -107,7 +107,11 @@ TEST(CliActionParser, ErrorsNameTheWordAndWhatWasExpected) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"frobnicate"},
          "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, save, "
-         "recall, profile, show-profile, export, plot)"},
+         "recall, profile, show-profile, export, plot, gains, summary, about)"},
+        {{"gains", "show"},
+         "gains: expected NAME=CODE with CODE 0 to 3 or Low, Medium, High, Auto, not 'show'"},
+        {{"gains", "R1=loud"},
+         "gains: expected NAME=CODE with CODE 0 to 3 or Low, Medium, High, Auto, not 'R1=loud'"},
         {{"set", "prf"}, "set prf: missing value"},
         {{"set"}, "set: missing FIELD"},
         {{"set", "colour", "red"},

@@ -104,7 +104,13 @@ void expectFile(const std::string& actual, const std::string& name) {
     EXPECT_EQ(actual, text.str()) << name;
 }
 
-TEST_F(Dialogs, SummaryReadsTheAnalyzerOnEveryPathAndSaysWhenItCannot) {
+// With the program's own timing solver, so that Apply runs to its end.
+TEST(DialogsSolved, SummaryReadsTheAnalyzerOnEveryPathAndSaysWhenItCannot) {
+    PulsedModule state;
+    ModelBench bench;
+    ScriptedInteraction ui;
+    MainForm form{state, bench, ui};
+    const auto type = [](EntryField& f, double v) { ASSERT_EQ(f.enter(v), std::nullopt); };
     const struct {
         const char* title;
         const char* model;
@@ -118,8 +124,13 @@ TEST_F(Dialogs, SummaryReadsTheAnalyzerOnEveryPathAndSaysWhenItCannot) {
     };
     std::string all;
     for (const auto& c : cases) {
-        load(c.model);
+        bench.use(c.model);
+        form.Form_Load();
         if (c.apply) {
+            type(form.VexoEdit_width[0], 3e-6);
+            type(form.VexoEdit_delay[0], 1e-6);
+            type(form.VexoEdit_width[1], 2.5e-7);
+            type(form.VexoEdit_delay[1], 1.5e-6);
             form.b_calculate_Click();
             ASSERT_EQ(form.controls().click("b_apply"), std::nullopt);
         }
@@ -141,7 +152,7 @@ TEST_F(Dialogs, SummaryReadsTheAnalyzerOnEveryPathAndSaysWhenItCannot) {
         if (c.model == kTwoPortExternal)
             for (const std::string& line : bench.lines()) all += "> " + line + "\n";
     }
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{});
     expectFile(all, "pulse_summary.txt");
 }
 
