@@ -44,10 +44,10 @@ void PulseConfigForm::declareControls() {
     ControlRegistry& t = controls_;
     t.clear();
     t.window(f_PulseConfig,
-             {"f_PulseConfig", "Active Channel Pulse Configuration", {0, 0, 4200, 6600}});
-    t.label(lbl_PulseConfig, {"lbl_PulseConfig", "Pulse Configuration", {240, 120, 3720, 5700}},
+             {"f_PulseConfig", "Active Channel Pulse Configuration", {0, 0, 4200, 6240}});
+    t.label(lbl_PulseConfig, {"lbl_PulseConfig", "Pulse Configuration", {240, 120, 3720, 5400}},
             "");
-    t.button(b_OK, {"b_OK", "OK", {1500, 6000, 1215, 375}}, "", [this] { b_OK_Click(); });
+    t.button(b_OK, {"b_OK", "OK", {1500, 5640, 1215, 375}}, "", [this] { b_OK_Click(); });
 }
 
 void PulseConfigForm::Form_Load() {

@@ -1,6 +1,6 @@
 // The main window's small dialogs, opened from their menu entries: receiver gains (what OK
-// writes, what Cancel keeps, a stored code no option names), the pulse configuration summary
-// (expected/pulse_summary.txt) and the About box.
+// writes, what Cancel keeps, a stored code no option names) and the pulse configuration summary
+// (expected/pulse_summary.txt). The About box is checked through the command line.
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "form_fixture.h"
-#include "forms/about_form.h"
 #include "forms/pulse_config_form.h"
 #include "forms/rx_gains_form.h"
 
@@ -27,71 +26,59 @@ void openWith(MainForm& form, ScriptedInteraction& ui, const char* entry,
 }
 
 TEST_F(Dialogs, GainDialogWritesOnlyTheEditedFramesOnOk) {
+    const std::string twoPort =
+        "A Receiver Gain|R1 Receiver Gain|R2 Receiver Gain|B Receiver Gain|";
+    const std::string fourPort =
+        "A Receiver Gain|B Receiver Gain|C Receiver Gain|D Receiver Gain|R Receiver Gain|";
+    // Gains as digits, one per entry; clicks separated by blanks, the last one closes.
     const struct {
         const char* model;
-        std::vector<std::int16_t> stored;
-        std::vector<const char*> clicks;
-        const char* press;
-        std::string captions;  // of the frames shown, then the selected rows
-        std::vector<std::int16_t> after;
+        const char* stored;
+        const char* clicks;
+        std::string shown;  // frames shown, selected rows ('.' for none), width, Cancel's left
+        const char* after;
     } cases[] = {
-        {kTwoPortExternal,
-         {3, 3, 3, 3},
-         {"ob_Gain2(2)"},
-         "b_OKButton",
-         "A Receiver Gain|R1 Receiver Gain|R2 Receiver Gain|B Receiver Gain|3333",
-         {3, 2, 3, 3}},
-        {kTwoPortExternal,
-         {0, 1, 2, 3},
-         {"ob_Gain1(3)", "ob_Gain4(0)"},
-         "b_CancelButton",
-         "A Receiver Gain|R1 Receiver Gain|R2 Receiver Gain|B Receiver Gain|0123",
-         {0, 1, 2, 3}},
+        {kTwoPortExternal, "3333", "ob_Gain2(2) b_help b_OKButton", twoPort + "3333 6600 5700",
+         "3233"},
+        {kTwoPortExternal, "0123", "ob_Gain1(3) ob_Gain4(0) b_CancelButton",
+         twoPort + "0123 6600 5700", "0123"},
         // A code no option names selects nothing and is kept; the others are written.
-        {kTwoPortExternal,
-         {7, -1, 2, 3},
-         {"ob_Gain3(0)"},
-         "b_OKButton",
-         "A Receiver Gain|R1 Receiver Gain|R2 Receiver Gain|B Receiver Gain|..23",
-         {7, -1, 0, 3}},
+        {kTwoPortExternal, "7923", "ob_Gain3(0) b_OKButton", twoPort + "..23 6600 5700", "7903"},
         // Four-port: entries 0 to 4 only; R2, R3 and R4 keep theirs.
-        {kFourPortThreeSources,
-         {3, 3, 3, 3, 9, 1, 1, 1},
-         {"ob_Gain5(1)", "ob_Gain4(0)"},
-         "b_OKButton",
-         "A Receiver Gain|B Receiver Gain|C Receiver Gain|D Receiver Gain|R Receiver Gain|3333.",
-         {3, 3, 3, 0, 1, 1, 1, 1}},
+        {kFourPortThreeSources, "33339111", "ob_Gain5(1) ob_Gain4(0) b_OKButton",
+         fourPort + "3333. 8220 7320", "33301111"},
+    };
+    const auto gains = [](std::string_view digits) {
+        std::vector<std::int16_t> v;
+        for (char d : digits) v.push_back(static_cast<std::int16_t>(d - '0'));
+        return v;
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + c.press);
+        SCOPED_TRACE(c.shown);
         load(c.model);
-        state.ReceiverGains = c.stored;
+        state.ReceiverGains = gains(c.stored);
         openWith<RxGainsForm>(form, ui, "m_ConfigRx", [&](RxGainsForm& d) {
             std::string shown;
             for (const Control& f : d.frm_Gain)
                 if (f.visible) shown += f.caption + "|";
             for (int k = 0; k < d.editedFrames(); ++k)
                 shown += d.selected(k) < 0 ? '.' : static_cast<char>('0' + d.selected(k));
-            EXPECT_EQ(shown, c.captions);
-            for (const char* click : c.clicks) EXPECT_EQ(d.controls().click(click), std::nullopt);
-            EXPECT_EQ(d.controls().click(c.press), std::nullopt);
+            shown += " " + std::to_string(d.f_ConfigRxGains.geometry.width) + " " +
+                     std::to_string(d.b_CancelButton.geometry.left);
+            EXPECT_EQ(shown, c.shown);
+            if (!d.frm_Gain[4].visible) {
+                EXPECT_EQ(d.controls().click("ob_Gain5(0)"),
+                          "Low is not shown (R Receiver Gain is hidden)");
+            }
+            std::istringstream clicks(c.clicks);
+            for (std::string click; clicks >> click;)
+                EXPECT_EQ(d.controls().click(click), std::nullopt) << click;
             EXPECT_TRUE(d.closeRequested());
         });
-        EXPECT_EQ(state.ReceiverGains, c.after);
+        EXPECT_EQ(state.ReceiverGains, gains(c.after));
     }
-    // Four-port widens the window to show the fifth frame; two-port cannot reach it.
-    openWith<RxGainsForm>(form, ui, "m_ConfigRx", [](RxGainsForm& d) {
-        EXPECT_EQ(d.f_ConfigRxGains.geometry.width, 8220);
-        EXPECT_EQ(d.b_CancelButton.geometry.left, 7320);
-        EXPECT_EQ(d.controls().click("b_help"), std::nullopt);
-    });
     ASSERT_EQ(ui.helpCalls.size(), 1u);
     EXPECT_EQ(ui.helpCalls[0].topic, 1116);
-    load(kTwoPortExternal);
-    openWith<RxGainsForm>(form, ui, "m_ConfigRx", [](RxGainsForm& d) {
-        EXPECT_EQ(d.controls().click("ob_Gain5(0)"),
-                  "Low is not shown (R Receiver Gain is hidden)");
-    });
 }
 
 // Compares with expected/<name>; ZP_UPDATE_EXPECTED=1 rewrites it from the code.
@@ -154,15 +141,6 @@ TEST(DialogsSolved, SummaryReadsTheAnalyzerOnEveryPathAndSaysWhenItCannot) {
     }
     EXPECT_EQ(ui.messages, std::vector<std::string>{});
     expectFile(all, "pulse_summary.txt");
-}
-
-TEST_F(Dialogs, AboutShowsTitleAndVersion) {
-    openWith<AboutForm>(form, ui, "m_about", [](AboutForm& d) {
-        EXPECT_EQ(d.lbl_title.caption + "|" + d.lbl_version.caption,
-                  "Veltrix Zentra Pulsed Application|Version 4.0.5");
-        EXPECT_EQ(d.controls().click("b_OK"), std::nullopt);
-        EXPECT_TRUE(d.closeRequested());
-    });
 }
 
 }  // namespace
