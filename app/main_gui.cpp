@@ -34,8 +34,9 @@ QStringList manualFolders() {
                 .absoluteFilePath(QStringLiteral("../share/zentra-pulse/help"))};
 }
 
-// Grabs the first dialog window that shows while it is installed, whichever view it is, and
-// closes it again once its own event loop (if any) runs.
+// Grabs the first dialog window that shows while it is installed, whichever view it is (a
+// QDialog, or any other window shown modally), and closes it again once its own event loop (if
+// any) runs. Message boxes and file dialogs are no dialogs of the program's own.
 class DialogGrabber : public QObject {
   public:
     explicit DialogGrabber(QString file) : file_(std::move(file)) {}
@@ -45,12 +46,18 @@ class DialogGrabber : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* w = qobject_cast<QWidget*>(watched);
         if (shot_ || event->type() != QEvent::Show || w == nullptr || !w->isWindow() ||
-            qobject_cast<QDialog*>(w) == nullptr || qobject_cast<QMessageBox*>(w) != nullptr ||
-            qobject_cast<QFileDialog*>(w) != nullptr)
+            (qobject_cast<QDialog*>(w) == nullptr && !w->isModal()) ||
+            qobject_cast<QMessageBox*>(w) != nullptr || qobject_cast<QFileDialog*>(w) != nullptr)
             return false;
         shot_ = true;
         saved_ = w->grab().save(file_, "PNG");
-        QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->reject(); });
+        QTimer::singleShot(0, w, [w] {
+            if (auto* dialog = qobject_cast<QDialog*>(w)) {
+                dialog->reject();
+            } else {
+                w->close();
+            }
+        });
         return false;
     }
 
