@@ -148,20 +148,18 @@ TEST(GuiProgram, UnreachableAnalyzerEndsWithStatusOne) {
 // The dialog a menu entry opens, whichever it is, is grabbed; an entry without one says so.
 TEST(GuiProgram, DialogScreenshotGrabsWhateverDialogTheEntryOpens) {
     if (!haveGui()) GTEST_SKIP() << "built without the window program";
-    const struct {
-        const char* entry;
-        int status;
-        std::string err;
-    } cases[] = {{"m_ConfigRx", 0, ""},
-                 {"m_NoPG", 1, "zentra-pulse: m_NoPG opened no dialog\n"},
-                 {"b_save", 1, "zentra-pulse: 'b_save' is no menu entry of the main window\n"}};
-    for (const auto& c : cases) {
+    // The menu entry and what stderr must hold; the PNG exactly when it holds nothing.
+    const std::pair<const char*, std::string> cases[] = {
+        {"m_ConfigRx", ""},
+        {"m_NoPG", "zentra-pulse: m_NoPG opened no dialog\n"},
+        {"b_save", "zentra-pulse: 'b_save' is no menu entry of the main window\n"}};
+    for (const auto& [entry, err] : cases) {
         const fs::path png = fs::temp_directory_path() / (uniqueKey() + ".png");
         RunResult r =
-            runProgram(kGui, {"--screenshot-dialog", c.entry, png.string()}, guiEnv(uniqueKey()));
-        EXPECT_EQ(r.status, c.status) << c.entry;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        EXPECT_EQ(fs::exists(png) && fs::file_size(png) > 1000, c.status == 0) << c.entry;
+            runProgram(kGui, {"--screenshot-dialog", entry, png.string()}, guiEnv(uniqueKey()));
+        EXPECT_EQ(r.status, err.empty() ? 0 : 1) << entry;
+        EXPECT_NE(r.err.find(err), std::string::npos) << r.err;
+        EXPECT_EQ(fs::exists(png) && fs::file_size(png) > 1000, err.empty()) << entry;
         fs::remove(png);
     }
 }

@@ -2,9 +2,6 @@
 // writes, what Cancel keeps, a stored code no option names) and the pulse configuration summary
 // (expected/pulse_summary.txt). The About box is checked through the command line.
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "form_fixture.h"
@@ -79,16 +76,6 @@ TEST_F(Dialogs, GainDialogWritesOnlyTheEditedFramesOnOk) {
     }
     ASSERT_EQ(ui.helpCalls.size(), 1u);
     EXPECT_EQ(ui.helpCalls[0].topic, 1116);
-}
-
-// Compares with expected/<name>; ZP_UPDATE_EXPECTED=1 rewrites it from the code.
-void expectFile(const std::string& actual, const std::string& name) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "expected" / name;
-    if (std::getenv("ZP_UPDATE_EXPECTED") != nullptr) std::ofstream(path) << actual;
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(actual, text.str()) << name;
 }
 
 // With the program's own timing solver, so that Apply runs to its end.
