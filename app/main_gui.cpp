@@ -2,7 +2,11 @@
 // first to the front and ends.
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
 #include <iostream>
@@ -32,6 +36,39 @@ QStringList manualFolders() {
             QStringLiteral(ZP_HELP_DIR_INSTALL), QStringLiteral(ZP_HELP_DIR_BUILD)};
 }
 
+// Grabs the first dialog window that shows while it is installed, whichever view it is (a
+// QDialog, or any other window shown modally), and closes it again once its own event loop (if
+// any) runs. Message boxes and file dialogs are no dialogs of the program's own.
+class DialogGrabber : public QObject {
+  public:
+    explicit DialogGrabber(QString file) : file_(std::move(file)) {}
+    bool shot() const { return shot_; }
+    bool saved() const { return saved_; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (shot_ || event->type() != QEvent::Show || w == nullptr || !w->isWindow() ||
+            (qobject_cast<QDialog*>(w) == nullptr && !w->isModal()) ||
+            qobject_cast<QMessageBox*>(w) != nullptr || qobject_cast<QFileDialog*>(w) != nullptr)
+            return false;
+        shot_ = true;
+        saved_ = w->grab().save(file_, "PNG");
+        QTimer::singleShot(0, w, [w] {
+            if (auto* dialog = qobject_cast<QDialog*>(w)) {
+                dialog->reject();
+            } else {
+                w->close();
+            }
+        });
+        return false;
+    }
+
+  private:
+    QString file_;
+    bool shot_ = false;
+    bool saved_ = false;
+};
+
 class GuiFrontEnd : public FrontEnd {
   public:
     GuiFrontEnd(int& argc, char** argv) : argc_(argc), argv_(argv) {}
@@ -51,7 +88,8 @@ class GuiFrontEnd : public FrontEnd {
         screenshot_ = cmd.options.screenshot;
         profileShot_ = cmd.options.screenshotProfile;
         frontPanel_ = cmd.options.frontPanel;
-        const bool unattended = screenshot_ || profileShot_;
+        dialogShot_ = cmd.options.screenshotDialog;
+        const bool unattended = screenshot_ || profileShot_ || dialogShot_;
         if (!unattended && instance_->start() == zp::ui::SingleInstance::Role::Secondary) {
             std::cerr << "zentra-pulse: already running on this display; brought it to the front\n";
             return 0;
@@ -106,6 +144,11 @@ class GuiFrontEnd : public FrontEnd {
             QTimer::singleShot(300, &window,
                                [this, &form] { QApplication::exit(shootProfile(form)); });
         }
+        if (dialogShot_) {
+            QTimer::singleShot(300, &window, [this, &window, &form] {
+                QApplication::exit(shootDialog(window, form));
+            });
+        }
         if (stopSignals_->received() != 0) return 0;
         return QApplication::exec();
     }
@@ -147,11 +190,43 @@ class GuiFrontEnd : public FrontEnd {
         return status;
     }
 
+    // Clicks the menu entry and saves the dialog it opens; the exit status.
+    int shootDialog(zp::ui::MainWindow& window, const zp::MainForm& form) {
+        const std::string& entry = dialogShot_->entry;
+        const zp::ControlRegistry& controls = form.controls();
+        const zp::ControlRegistry::Item* item = nullptr;
+        for (const auto& i : controls.items()) {
+            if (i.name == entry && i.kind == zp::ControlKind::Menu && !i.container.empty())
+                item = &i;
+        }
+        if (item == nullptr) {
+            std::cerr << "zentra-pulse: '" << entry << "' is no menu entry of the main window\n";
+            return 1;
+        }
+        if (const auto refusal = controls.refusal(entry)) {
+            std::cerr << "zentra-pulse: " << entry << ": " << *refusal << '\n';
+            return 1;
+        }
+        DialogGrabber grabber(QString::fromStdString(dialogShot_->file));
+        QApplication::instance()->installEventFilter(&grabber);
+        window.trigger(QString::fromStdString(entry));
+        QApplication::processEvents();
+        QApplication::instance()->removeEventFilter(&grabber);
+        if (!grabber.shot()) {
+            std::cerr << "zentra-pulse: " << entry << " opened no dialog\n";
+            return 1;
+        }
+        if (!grabber.saved())
+            std::cerr << "zentra-pulse: cannot write " << dialogShot_->file << '\n';
+        return grabber.saved() ? 0 : 1;
+    }
+
     int& argc_;
     char** argv_;
     std::optional<std::string> screenshot_;
     std::optional<std::string> profileShot_;
     bool frontPanel_ = false;
+    std::optional<DialogShot> dialogShot_;
     // Declared in the order they are made, so that they go in reverse.
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<zp::ui::StopSignals> stopSignals_;

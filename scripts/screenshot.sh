@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the windows for the documentation.
 # Usage: scripts/screenshot.sh [--profile] [OUTPUT.png] [BUILD_DIR] [-- zentra-pulse options]
-#   without arguments: docs/screenshots/main-window.png and docs/screenshots/profile-window.png
+#   without arguments: docs/screenshots/main-window.png, profile-window.png and the dialogs
+#   receiver-gains.png, pulse-configuration.png and about.png
 #   OUTPUT.png: the main window only, to that file
 #   --profile [OUTPUT.png]: the pulse profile window only, after one sweep of the calculated and
 #   applied setup of a 3 us pulse 1 us late through a 100 ns gate
@@ -43,4 +44,8 @@ shoot() {  # OPTION FILE [zentra-pulse options]
 shoot "$option" "$out" "$@"
 if [ "$both" = 1 ]; then
   shoot --screenshot-profile docs/screenshots/profile-window.png
+  for shot in m_ConfigRx:receiver-gains m_PulseConfig:pulse-configuration m_about:about; do
+    # The dialog option takes the menu entry before the file.
+    shoot --screenshot-dialog "${shot%%:*}" "docs/screenshots/${shot##*:}.png"
+  done
 fi

@@ -108,6 +108,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
             o.keepGoing = true;
             continue;
         }
+        if (program == Program::Gui && arg == "--screenshot-dialog") {
+            if (i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty())
+                return fail(
+                    "option --screenshot-dialog needs a menu entry and a file, e.g. "
+                    "--screenshot-dialog m_about about.png");
+            o.screenshotDialog = DialogShot{args[i + 1], args[i + 2]};
+            i += 2;
+            continue;
+        }
         struct Named {
             const char* name;
             bool gui;
@@ -212,6 +221,9 @@ std::string usageText(Program program) {
                "  --screenshot-profile FILE\n"
                "                        the same for the pulse profile window after one sweep\n"
                "                        of a 3 us pulse 1 us late through a 100 ns gate\n"
+               "  --screenshot-dialog ENTRY FILE\n"
+               "                        the same for the dialog that the main window's menu\n"
+               "                        entry ENTRY (e.g. m_about) opens\n"
                "  --front-panel         open the simulated bench's Front Panel window\n";
     out << "  --help, -h            show this help and exit\n"
            "  --version             show the version and exit\n";

@@ -13,6 +13,12 @@ namespace zp::app {
 
 enum class Program { Gui, Cli };
 
+// A menu entry by its control name (e.g. "m_about") and the PNG file for its dialog.
+struct DialogShot {
+    std::string entry;
+    std::string file;
+};
+
 struct BenchOptions {
     std::string model = sim::kDefaultModel;
     std::optional<std::string> bus;        // generator resources; nothing = simulated generators
@@ -31,6 +37,9 @@ struct BenchOptions {
     std::optional<std::string> screenshotProfile;
     // zentra-pulse only: open the simulated bench's Front Panel window at start-up.
     bool frontPanel = false;
+    // zentra-pulse only: click a menu entry of the main window, render the dialog it opens to a
+    // PNG and end.
+    std::optional<DialogShot> screenshotDialog;
 };
 
 struct ParsedCommandLine {

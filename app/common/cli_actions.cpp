@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "cli_dialog_actions.h"
 #include "core/numeric.h"
 #include "forms/config_pg_form.h"
 #include "forms/main_form_json.h"
@@ -593,6 +594,10 @@ const std::vector<ActionKind>& actionTable() {
         {"pg", "pg [ROW] KEY=VALUE...", parsePg,
          "edit the pulse generator dialog and press OK\nKEY with ROW: a table column, e.g. "
          "HighLevel\nKEY alone: UseInternalGates, UseInternalPG or\nUseInternalMod"},
+        {"gains", "gains NAME=CODE...", parseGains,
+         "set receiver gains and press OK\nCODE: 0-3 or low|medium|high|auto"},
+        {"summary", "summary", parseSummary, "print the pulse configuration summary"},
+        {"about", "about", parseAbout, "print the About box's title and version"},
     };
     return kTable;
 }

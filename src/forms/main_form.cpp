@@ -117,7 +117,8 @@ void MainForm::declareControls() {
     t.menu(m_Config, {"m_Config", "&Configure"});
     t.menuEntry(m_ConfigPG, {"m_ConfigPG", "&Pulse Generators/Modulators..."}, "m_Config",
                 [this] { m_ConfigPG_Click(); });
-    t.menuEntry(m_ConfigRx, {"m_ConfigRx", "&Receiver Gains..."}, "m_Config", notYet);
+    t.menuEntry(m_ConfigRx, {"m_ConfigRx", "&Receiver Gains..."}, "m_Config",
+                [this] { m_ConfigRx_Click(); });
     t.menuEntry(m_ConverterMeas, {"m_ConverterMeas", "&Converter Measurements"}, "m_Config",
                 [this] { m_ConverterMeas_Click(); }, {.checkable = true, .separatorBefore = true});
     t.menuEntry(
@@ -129,7 +130,8 @@ void MainForm::declareControls() {
     t.menu(m_View, {"m_View", "&View"});
     t.menuEntry(m_PulseProfile, {"m_PulseProfile", "&Pulse Profile..."}, "m_View",
                 [this] { m_PulseProfile_Click(); });
-    t.menuEntry(m_PulseConfig, {"m_PulseConfig", "Pulse &Configuration..."}, "m_View", notYet);
+    t.menuEntry(m_PulseConfig, {"m_PulseConfig", "Pulse &Configuration..."}, "m_View",
+                [this] { m_PulseConfig_Click(); });
     // The view opens the panel window; real instruments have their own front panel.
     t.menuEntry(m_FrontPanel, {"m_FrontPanel", "&Front Panel"}, "m_View", byView,
                 {.separatorBefore = true});
@@ -137,7 +139,7 @@ void MainForm::declareControls() {
     t.menu(m_help, {"m_help", "&Help"});
     t.menuEntry(m_contents, {"m_contents", "&Contents..."}, "m_help",
                 [this] { m_contents_Click(); });
-    t.menuEntry(m_about, {"m_about", "&About..."}, "m_help", notYet);
+    t.menuEntry(m_about, {"m_about", "&About..."}, "m_help", [this] { m_about_Click(); });
 }
 
 void MainForm::setRowCount(int rows) {

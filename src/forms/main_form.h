@@ -86,6 +86,10 @@ class MainForm : public FormModel {
     void m_PulseProfile_Click();
     // Opens the pulse generator dialog modally.
     void m_ConfigPG_Click();
+    // The receiver gain dialog, the pulse configuration summary and the About box, each modal.
+    void m_ConfigRx_Click();
+    void m_PulseConfig_Click();
+    void m_about_Click();
     // Help at topic 1114: the analyzer's help file, or our own manual when it names none.
     void m_contents_Click();
     void Invalidate();

@@ -13,6 +13,7 @@
 #include "forms/config_pg_form.h"
 #include "forms/profile_form.h"
 #include "ui/config_pg_dialog.h"
+#include "ui/form_dialog.h"
 #include "ui/profile_window.h"
 #include "ui/wait_pointers.h"
 
@@ -191,28 +192,27 @@ bool QtInteraction::showHelp(const HelpRequest& request) {
 }
 
 void QtInteraction::showModal(FormModel& form) {
+    std::unique_ptr<QDialog> window;
     if (auto* profile = dynamic_cast<ProfileForm*>(&form)) {
-        ProfileWindow window(*profile, *this, window_);
-        runModal(window);
+        window = std::make_unique<ProfileWindow>(*profile, *this, window_);
     } else if (auto* pg = dynamic_cast<ConfigPGForm*>(&form)) {
-        ConfigPGDialog dialog(*pg, *this, window_);
-        runModal(dialog);
+        window = std::make_unique<ConfigPGDialog>(*pg, *this, window_);
+    } else {
+        window = makeFormDialog(form, *this, window_);
     }
-}
-
-void QtInteraction::runModal(QDialog& window) {
+    if (!window) return;
     const QPointer<QWidget> caller = window_;
     const QPointer<QWidget> host = pointerHost_;
-    window_ = &window;
-    pointerHost_ = &window;
+    window_ = window.get();
+    pointerHost_ = window.get();
     // The busy pointer of the opening gives way: the window is there to be used.
     setPointer(Pointer::Normal);
     if (unattended_) {
-        window.show();
-        if (modalScript_) modalScript_(window);
-        window.done(QDialog::Accepted);
+        window->show();
+        if (modalScript_) modalScript_(*window);
+        window->done(QDialog::Accepted);
     } else {
-        window.exec();
+        window->exec();
     }
     setPointer(Pointer::Normal);
     window_ = caller;

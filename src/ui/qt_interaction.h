@@ -44,9 +44,9 @@ class QtInteraction : public Interaction {
     // The analyzer's help file; our own manual, with a note saying why, when the analyzer named
     // none or a file that cannot be shown.
     bool showHelp(const HelpRequest& request) override;
-    // The profile window for a ProfileForm (the pulse generator dialog for a ConfigPGForm), as a
-    // modal dialog over the current window; the wait frames show on it. Unattended, the window is
-    // shown, handed to the script set with onModal (if any) and closed again.
+    // The view of the model (the profile window, or a dialog of makeFormDialog) as a modal dialog
+    // over the current window; the wait frames show on it. Unattended, the window is shown,
+    // handed to the script set with onModal (if any) and closed again.
     void showModal(FormModel& form) override;
     void onModal(std::function<void(QWidget& window)> script) { modalScript_ = std::move(script); }
 
@@ -58,7 +58,6 @@ class QtInteraction : public Interaction {
   private:
     enum class FileDialog { Open, Save };
     std::optional<SaveFileChoice> chooseFile(const std::string& filter, FileDialog kind);
-    void runModal(QDialog& window);
 
     QStringList manualFolders_;
     QPointer<QWidget> window_;

@@ -107,11 +107,15 @@ TEST(CliActionParser, ErrorsNameTheWordAndWhatWasExpected) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"frobnicate"},
          "unknown action 'frobnicate' (actions: set, step, calculate, apply, show, help, save, "
-         "recall, profile, show-profile, export, plot, pg)"},
+         "recall, profile, show-profile, export, plot, pg, gains, summary, about)"},
         {{"pg", "2", "Level=1"},
          "pg 2: unknown key 'Level' (GateOutput, GpibAddress, Master, Enabled, HighLevel, "
          "LowLevel, Complement, LoadImpedance, IntPGOutput)"},
         {{"pg", "1", "Complement=yes"}, "pg 1 Complement: expected 0 or 1, not 'yes'"},
+        {{"gains", "show"},
+         "gains: expected NAME=CODE with CODE 0 to 3 or Low, Medium, High, Auto, not 'show'"},
+        {{"gains", "R1=loud"},
+         "gains: expected NAME=CODE with CODE 0 to 3 or Low, Medium, High, Auto, not 'R1=loud'"},
         {{"set", "prf"}, "set prf: missing value"},
         {{"set"}, "set: missing FIELD"},
         {{"set", "colour", "red"},

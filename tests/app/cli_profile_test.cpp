@@ -138,7 +138,7 @@ TEST_F(CliProfile, ParseErrorsNameTheWord) {
         {{"profile", "step", "1us", "step", "prf", "up"}, "(parsed)"},
         {{"profile", "bogus"},
          "unknown action 'bogus' (actions: set, step, calculate, apply, show, help, save, recall, "
-         "profile, show-profile, export, plot, pg)"},
+         "profile, show-profile, export, plot, pg, gains, summary, about)"},
     };
     for (const auto& [words, error] : cases) EXPECT_EQ(parseError(words), error);
     EXPECT_EQ(parseActions({"profile", "step", "prf", "up"}).size(), 2u);

@@ -145,5 +145,24 @@ TEST(GuiProgram, UnreachableAnalyzerEndsWithStatusOne) {
     EXPECT_FALSE(fs::exists(png));
 }
 
+// The dialog a menu entry opens, whichever it is, is grabbed; an entry without one says so.
+TEST(GuiProgram, DialogScreenshotGrabsWhateverDialogTheEntryOpens) {
+    if (!haveGui()) GTEST_SKIP() << "built without the window program";
+    // The menu entry and what stderr must hold; the PNG exactly when it holds nothing.
+    const std::pair<const char*, std::string> cases[] = {
+        {"m_ConfigRx", ""},
+        {"m_NoPG", "zentra-pulse: m_NoPG opened no dialog\n"},
+        {"b_save", "zentra-pulse: 'b_save' is no menu entry of the main window\n"}};
+    for (const auto& [entry, err] : cases) {
+        const fs::path png = fs::temp_directory_path() / (uniqueKey() + ".png");
+        RunResult r =
+            runProgram(kGui, {"--screenshot-dialog", entry, png.string()}, guiEnv(uniqueKey()));
+        EXPECT_EQ(r.status, err.empty() ? 0 : 1) << entry;
+        EXPECT_NE(r.err.find(err), std::string::npos) << r.err;
+        EXPECT_EQ(fs::exists(png) && fs::file_size(png) > 1000, err.empty()) << entry;
+        fs::remove(png);
+    }
+}
+
 }  // namespace
 }  // namespace zp::testing

@@ -88,14 +88,23 @@ TEST_F(Registry, OperationsRunTheControlsRuleAndNotifyOnce) {
 }
 
 TEST_F(Registry, UnbuiltActionsSayNotAvailableUntilAHandlerIsPlugged) {
-    ASSERT_EQ(controls().click("m_about"), std::nullopt);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"About is not available in this version yet."});
+    // A table of its own: every entry of the main window has its handler in this version.
+    ControlRegistry t(ui);
+    MenuEntry menu, later;
+    const auto declare = [&] {
+        t.clear();
+        t.menu(menu, {"m_menu", "&Menu"});
+        t.menuEntry(later, {"m_later", "&Later..."}, "m_menu", {});
+    };
+    declare();
+    ASSERT_EQ(t.click("m_later"), std::nullopt);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Later is not available in this version yet."});
     EXPECT_EQ(ui.kinds, std::vector<MessageKind>{MessageKind::Information});
 
     int saved = 0;
-    controls().setHandler("m_about", [&] { ++saved; });
-    load(kTwoPortExternal);  // a new start-up declares the table again; the plug stays
-    ASSERT_EQ(controls().click("m_about"), std::nullopt);
+    t.setHandler("m_later", [&] { ++saved; });
+    declare();  // a reset declares the table again; the plug stays
+    ASSERT_EQ(t.click("m_later"), std::nullopt);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_THROW(controls().setHandler("lbl_prf", [] {}), std::invalid_argument);

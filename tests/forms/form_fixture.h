@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +53,17 @@ class ModelBench : public Bench {
   private:
     std::unique_ptr<sim::SimBench> sim_;
 };
+
+// Compares with a file in expected/; ZP_UPDATE_EXPECTED=1 rewrites it from the code (read the
+// diff before committing it).
+inline void expectFile(const std::string& actual, const std::string& name) {
+    const auto path = std::filesystem::path(__FILE__).parent_path() / "expected" / name;
+    if (std::getenv("ZP_UPDATE_EXPECTED") != nullptr) std::ofstream(path) << actual;
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(actual, text.str()) << name;
+}
 
 class FormTest : public ::testing::Test {
   protected:

@@ -30,17 +30,6 @@ std::string str(const QJsonValue& v) {
 
 using MainFormJson = FormTest;
 
-// Compares with a file in expected/; ZP_UPDATE_EXPECTED=1 rewrites it from the code (read the
-// diff before committing it).
-void expectFile(const std::string& actual, const std::string& name) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "expected" / name;
-    if (std::getenv("ZP_UPDATE_EXPECTED") != nullptr) std::ofstream(path) << actual;
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(actual, text.str()) << name;
-}
-
 // The whole view, one line per control of the table in its order, then the status and the state,
 // is what scripts read: compared with expected/main_form_*.json.
 TEST_F(MainFormJson, TheWholeViewIsTheExpectedText) {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QWheelEvent>
 #include <QWindow>
@@ -181,11 +182,20 @@ TEST(MainWindow, TheWheelStepsOnlyTheFocusedField) {
     EXPECT_EQ(w.changes, 3);
 }
 
-TEST(MainWindow, UnbuiltActionsInformAndHandlersPlugIntoTheModel) {
+TEST(MainWindow, DialogsBindToTheirModelsAndHandlersPlugIntoTheModel) {
     Window w("kt622");
-    w.window->trigger("m_about");
-    EXPECT_EQ(w.ui.lastMessage(), "About is not available in this version yet.");
-    EXPECT_EQ(w.ui.lastMessageKind(), MessageKind::Information);
+    // The gain dialog's widgets drive its model: a click on High of the second frame and OK.
+    QString shown;
+    w.ui.onModal([&](QWidget& dialog) {
+        shown = dialog.windowTitle() + "|" + dialog.findChild<QGroupBox*>("frm_Gain2")->title() +
+                "|" + QString::number(dialog.findChildren<QRadioButton*>().size());
+        dialog.findChild<QRadioButton*>("ob_Gain2(2)")->click();
+        dialog.findChild<QPushButton*>("b_OKButton")->click();
+    });
+    w.window->trigger("m_ConfigRx");
+    w.ui.onModal({});
+    EXPECT_EQ(shown, "Receiver Gain Configuration|R1 Receiver Gain|20");
+    EXPECT_EQ(w.form->state().ReceiverGains, (std::vector<std::int16_t>{3, 2, 3, 3}));
 
     int applied = 0;
     w.form->controls().setHandler("b_apply", [&] { ++applied; });

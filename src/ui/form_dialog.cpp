@@ -1,0 +1,132 @@
+#include "ui/form_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include "forms/about_form.h"
+#include "forms/pulse_config_form.h"
+#include "forms/rx_gains_form.h"
+#include "ui/numeric_entry.h"
+
+namespace zp::ui {
+
+FormDialog::FormDialog(FormModel& form, const Control& window, Interaction& ui, QWidget* parent,
+                       PictureFactory picture)
+    : QDialog(parent),
+      form_(form),
+      window_(window),
+      binder_(form, this, ui),
+      picture_(std::move(picture)) {
+    setObjectName(QString::fromStdString(window.name));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The design's twips were laid out for a small dialog font.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
+    binder_.placeAsDesigned();
+    for (const ControlRegistry::Item& item : form.controls().items()) {
+        if (item.kind != ControlKind::Window && !item.hasRows()) build(item, item.name);
+    }
+    binder_.rows([this](int row) {
+        for (const ControlRegistry::Item& item : form_.controls().items()) {
+            if (item.hasRows() && row < item.rowCount())
+                build(item, ControlRegistry::rowName(item.name, row));
+        }
+    });
+    form.onCloseRequest([self = QPointer<FormDialog>(this)] {
+        if (self) self->done(QDialog::Accepted);
+    });
+    form.onChanged([self = QPointer<FormDialog>(this)] {
+        if (self) self->fitToDesign();
+    });
+    binder_.bind();
+    fitToDesign();
+}
+
+FormDialog::~FormDialog() = default;
+
+void FormDialog::build(const ControlRegistry::Item& item, const std::string& name) {
+    if (binder_.widget<QWidget>(name) != nullptr) return;
+    QWidget* parent = item.container.empty() ? this : binder_.widget<QWidget>(item.container);
+    if (parent == nullptr) parent = this;
+    QWidget* w = nullptr;
+    switch (item.kind) {
+        case ControlKind::Frame:
+            w = binder_.frame(name);
+            break;
+        case ControlKind::Label:
+            w = binder_.label(name);
+            break;
+        case ControlKind::Entry:
+            w = binder_.entry(name);
+            break;
+        case ControlKind::CheckBox:
+            w = binder_.checkBox(name);
+            break;
+        case ControlKind::Button:
+            w = binder_.button(name);
+            break;
+        case ControlKind::List:
+            w = binder_.list(name);
+            break;
+        case ControlKind::Option:
+            w = binder_.option(name);
+            break;
+        case ControlKind::Progress:
+            w = binder_.progressBar(name);
+            break;
+        case ControlKind::Plot:
+            w = binder_.plot(name, picture_ ? picture_(name) : new QWidget);
+            break;
+        default:
+            return;
+    }
+    w->setParent(parent);
+    w->show();
+}
+
+void FormDialog::fitToDesign() {
+    const QSize size(window_.geometry.width / 15, window_.geometry.height / 15);
+    if (size.isValid() && this->size() != size) setFixedSize(size);
+}
+
+std::unique_ptr<QDialog> makeFormDialog(FormModel& form, Interaction& ui, QWidget* parent) {
+    if (auto* gains = dynamic_cast<RxGainsForm*>(&form)) {
+        auto dialog = std::make_unique<FormDialog>(form, gains->f_ConfigRxGains, ui, parent);
+        dialog->binder().widget<QPushButton>("b_OKButton")->setDefault(true);
+        return dialog;
+    }
+    if (auto* summary = dynamic_cast<PulseConfigForm*>(&form)) {
+        auto dialog = std::make_unique<FormDialog>(form, summary->f_PulseConfig, ui, parent);
+        dialog->binder()
+            .widget<QLabel>("lbl_PulseConfig")
+            ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        dialog->binder().widget<QPushButton>("b_OK")->setDefault(true);
+        return dialog;
+    }
+    if (auto* about = dynamic_cast<AboutForm*>(&form)) {
+        auto icon = [](const std::string&) -> QWidget* {
+            auto* picture = new QLabel;
+            QIcon shown = QApplication::windowIcon();
+            if (shown.isNull())
+                shown = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+            picture->setPixmap(shown.pixmap(32, 32));
+            return picture;
+        };
+        auto dialog = std::make_unique<FormDialog>(form, about->f_About, ui, parent, icon);
+        dialog->binder().widget<QPushButton>("b_OK")->setDefault(true);
+        return dialog;
+    }
+    return nullptr;
+}
+
+}  // namespace zp::ui
