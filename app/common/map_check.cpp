@@ -118,7 +118,8 @@ int runMapCheck(const BenchOptions& options, std::ostream& out, std::ostream& er
     for (const Probe& probe : probes()) {
         if (!map.find(probe.operation)) continue;
         try {
-            out << "ok       " << probe.operation << " -> " << probe.run(targets) << '\n';
+            const std::string value = probe.run(targets);
+            out << "ok       " << probe.operation << " -> " << value << '\n';
         } catch (const std::exception& e) {
             ++failed;
             out << "FAILED   " << probe.operation << ": " << e.what() << '\n';
