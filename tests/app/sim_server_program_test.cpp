@@ -133,7 +133,8 @@ TEST(SimServerProgram, HelpNamesEveryOptionAndBadArgumentsEndWithStatusTwo) {
         {{"--serve-analyzer", "kt9=0"}, "unknown analyzer model 'kt9'; known: kt622,"},
         {{"--serve-analyzer=kt622"}, "bad --serve-analyzer \"kt622\" (expected MODEL=PORT"},
         {{"--serve-analyzer", "=5"}, "bad --serve-analyzer \"=5\""},
-        {{"--serve-analyzer", "kt622=0", "--serve-analyzer", "kt611=0"}, "given twice"},
+        {{"--serve-analyzer", "kt622=0", "--serve-analyzer", "kt611=0"},
+         "--serve-analyzer is given twice"},
         {{"--serve", "11=0", "--analyzer-map", "a.map"}, "--analyzer-map needs --serve-analyzer"},
         {{"--serve-analyzer", "kt622=0", "--analyzer-map"}, "--analyzer-map needs a file"},
     };
@@ -141,7 +142,7 @@ TEST(SimServerProgram, HelpNamesEveryOptionAndBadArgumentsEndWithStatusTwo) {
         const RunResult r = runProgram(kSim, args);
         EXPECT_EQ(r.status, 2) << message;
         EXPECT_NE(r.err.find("zentra-pulse-sim: " + message), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("Usage: zentra-pulse-sim --serve"), std::string::npos) << message;
+        EXPECT_NE(r.err.find("Usage: zentra-pulse-sim [--serve"), std::string::npos) << message;
         EXPECT_TRUE(r.out.empty()) << message;
     }
     const RunResult noMap =
