@@ -8,6 +8,7 @@
 
 #include "common/cli_actions.h"
 #include "common/console_interaction.h"
+#include "common/map_check.h"
 #include "common/startup.h"
 
 namespace {
@@ -17,6 +18,7 @@ using namespace zp::app;
 class CliFrontEnd : public FrontEnd {
   public:
     std::optional<int> prepare(const ParsedCommandLine& cmd) override {
+        if (cmd.options.checkMap) return runMapCheck(cmd.options, std::cout, std::cerr);
         if (cmd.rest.empty()) {
             std::cerr << "zentra-pulse-cli: no action given\nTry 'zentra-pulse-cli --help'.\n";
             return kUsageExit;

@@ -1,5 +1,6 @@
-// zentra-pulse-sim: serves simulated pulse generators as raw SCPI sockets, so that the program's
-// socket transport (or any raw SCPI client) can be tried without instruments.
+// zentra-pulse-sim: serves simulated pulse generators, and the simulated analyzer wired to them,
+// as raw SCPI sockets, so that the program's socket transport (or any raw SCPI client) can be
+// tried without instruments.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,23 +19,35 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/generators/sim_generator.h"
+#include <filesystem>
+
+#include "instruments/scpi/analyzer_map.h"
 #include "sim/server/scpi_server.h"
+#include "sim/server/served_bench.h"
+#include "sim/sim_model.h"
 
 namespace {
 
 constexpr int kMaxIdleSeconds = 86400;
 
 constexpr const char* kUsage =
-    "Usage: zentra-pulse-sim --serve ADDRESS=PORT [ADDRESS=PORT ...] [--bind ADDR]\n"
-    "                        [--idle-timeout SECONDS]\n"
+    "Usage: zentra-pulse-sim [--serve ADDRESS=PORT ...] [--serve-analyzer MODEL=PORT]\n"
+    "                        [--analyzer-map FILE] [--bind ADDR] [--idle-timeout SECONDS]\n"
     "\n"
-    "Serves one simulated two-output pulse generator per GPIB ADDRESS (0..30) as a raw SCPI\n"
-    "socket on TCP PORT (0 picks a free port), until SIGINT or SIGTERM. The first line printed\n"
-    "names the ports bound: \"zentra-pulse-sim: serving 11 on 127.0.0.1:5025\" (an IPv6\n"
-    "address in brackets, [::1]:5025).\n"
+    "Serves one simulated two-output pulse generator per GPIB ADDRESS (0..30), and the\n"
+    "simulated analyzer MODEL wired to them, as raw SCPI sockets on TCP PORT (0 picks a free\n"
+    "port), until SIGINT or SIGTERM. The first line printed names the ports bound:\n"
+    "\"zentra-pulse-sim: serving analyzer on 127.0.0.1:5024, 11 on 127.0.0.1:5025\" (an\n"
+    "IPv6 address in brackets, [::1]:5025).\n"
     "\n"
     "  --serve ADDRESS=PORT    generators to serve; entries separated by blanks or commas\n"
+    "  --serve-analyzer MODEL=PORT\n"
+    "                          the simulated analyzer MODEL (see zentra-pulse-cli\n"
+    "                          --list-models), its pulse inputs wired to the generators served\n"
+    "                          beside it; it speaks the dialect of the analyzer map\n"
+    "  --analyzer-map FILE     the analyzer map the served analyzer reads commands with\n"
+    "                          (default ../share/zentra-pulse/maps/zentra-sim.map beside\n"
+    "                          the program, else the source tree's copy)\n"
     "  --bind ADDR             address to listen on (default 127.0.0.1; an IPv6 address\n"
     "                          may be bracketed, [::1])\n"
     "  --idle-timeout SECONDS  close a client that for this long neither ends a command line\n"
@@ -44,12 +57,14 @@ constexpr const char* kUsage =
     "Each port takes 64 clients; a newcomer beyond that gets one line starting \"ERROR:\"\n"
     "and is closed. A line longer than 1 MiB closes its client.\n"
     "\n"
-    "Example: zentra-pulse-sim --serve 11=5025 12=5026\n"
-    "then point the program at them with --bus 11=TCPIP0::127.0.0.1::5025::SOCKET,"
-    "12=TCPIP0::127.0.0.1::5026::SOCKET\n";
+    "Example: zentra-pulse-sim --serve 11=5025 12=5026 13=5027 --serve-analyzer kt622=5024\n"
+    "then point the program at them with --analyzer TCPIP0::127.0.0.1::5024::SOCKET\n"
+    "--bus 11=TCPIP0::127.0.0.1::5025::SOCKET,12=TCPIP0::127.0.0.1::5026::SOCKET,...\n";
 
 struct Options {
-    std::map<int, int> ports;
+    std::map<int, int> ports;  // ScpiServer::kAnalyzer for the analyzer
+    std::optional<std::string> analyzerModel;
+    std::optional<std::string> map;
     std::string bind = "127.0.0.1";
     int idleSeconds = 60;
     bool help = false;
@@ -89,6 +104,19 @@ void addServeEntries(std::string_view text, Options& options) {
     }
 }
 
+void setAnalyzer(std::string_view entry, Options& options) {
+    const std::size_t eq = entry.find('=');
+    const auto port = eq == std::string_view::npos ? std::nullopt : number(entry.substr(eq + 1));
+    if (eq == 0 || !port || *port < 0 || *port > 65535) {
+        throw std::invalid_argument("bad --serve-analyzer \"" + std::string(entry) +
+                                    "\" (expected MODEL=PORT, PORT 0..65535)");
+    }
+    if (options.analyzerModel) throw std::invalid_argument("--serve-analyzer is given twice");
+    options.analyzerModel = std::string(entry.substr(0, eq));
+    zp::sim::simModelNamed(*options.analyzerModel);  // an unknown model is refused here
+    options.ports[zp::sim::ScpiServer::kAnalyzer] = *port;
+}
+
 int idleSeconds(std::string_view text) {
     const auto seconds = number(text);
     if (!seconds || *seconds < 0 || *seconds > kMaxIdleSeconds) {
@@ -111,6 +139,23 @@ Options parseArguments(const std::vector<std::string>& args) {
         } else if (a.rfind("--serve=", 0) == 0) {
             serving = true;
             addServeEntries(std::string_view(a).substr(8), options);
+        } else if (a == "--serve-analyzer" || a == "--analyzer-map") {
+            if (i + 1 >= args.size()) {
+                throw std::invalid_argument(
+                    a + (a == "--analyzer-map" ? " needs a file" : " needs MODEL=PORT"));
+            }
+            if (a == "--analyzer-map") {
+                options.map = args[++i];
+            } else {
+                setAnalyzer(args[++i], options);
+            }
+            serving = false;
+        } else if (a.rfind("--serve-analyzer=", 0) == 0) {
+            setAnalyzer(std::string_view(a).substr(17), options);
+            serving = false;
+        } else if (a.rfind("--analyzer-map=", 0) == 0) {
+            options.map = a.substr(15);
+            serving = false;
         } else if (a == "--bind") {
             if (i + 1 >= args.size()) throw std::invalid_argument("--bind needs an address");
             options.bind = args[++i];
@@ -132,7 +177,11 @@ Options parseArguments(const std::vector<std::string>& args) {
         }
     }
     if (!options.help && options.ports.empty()) {
-        throw std::invalid_argument("nothing to serve: give --serve ADDRESS=PORT");
+        throw std::invalid_argument(
+            "nothing to serve: give --serve ADDRESS=PORT or --serve-analyzer MODEL=PORT");
+    }
+    if (options.map && !options.analyzerModel) {
+        throw std::invalid_argument("--analyzer-map needs --serve-analyzer MODEL=PORT");
     }
     // The serving line brackets an IPv6 address; a script may hand it back that way.
     if (options.bind.size() > 2 && options.bind.front() == '[' && options.bind.back() == ']') {
@@ -140,6 +189,17 @@ Options parseArguments(const std::vector<std::string>& args) {
     }
     if (options.bind.empty()) throw std::invalid_argument("--bind needs an address");
     return options;
+}
+
+// The installed map beside the program, else the source tree's copy.
+std::string defaultMap() {
+    std::error_code ignored;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    const auto installed = program.parent_path() / "../share/zentra-pulse/maps/zentra-sim.map";
+    if (!program.empty() && std::filesystem::exists(installed, ignored)) {
+        return installed.lexically_normal().string();
+    }
+    return ZP_MAP_SOURCE;
 }
 
 // Every port may hold its full share of clients; the soft limit on open files is often lower.
@@ -174,16 +234,19 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    std::map<int, std::unique_ptr<zp::sim::SimGenerator>> generators;
-    for (const auto& [address, port] : options.ports) {
-        generators[address] = std::make_unique<zp::sim::SimGenerator>(address, "");
-    }
     try {
+        std::vector<int> addresses;
+        for (const auto& [address, port] : options.ports) {
+            if (address != zp::sim::ScpiServer::kAnalyzer) addresses.push_back(address);
+        }
+        const zp::AnalyzerMap map = options.analyzerModel
+                                        ? zp::AnalyzerMap::load(options.map.value_or(defaultMap()))
+                                        : zp::AnalyzerMap();
+        zp::sim::ServedBench bench(addresses, options.analyzerModel, map);
         zp::sim::ScpiServerLimits limits;
         limits.idleTimeout = std::chrono::seconds(options.idleSeconds);
         raiseFileLimit(options.ports.size() * (limits.clientsPerPort + 1));
-        zp::sim::ScpiServer server(options.ports, zp::sim::ScpiServer::forGenerators(generators),
-                                   options.bind, limits);
+        zp::sim::ScpiServer server(options.ports, bench.sessions(), options.bind, limits);
         std::cout << "zentra-pulse-sim: serving " << server.describe() << std::endl;
         int received = 0;
         sigwait(&stopSignals, &received);

@@ -15,8 +15,8 @@ foreach(page ${zp_manual_pages})
     install(FILES ${pictures} DESTINATION "${zp_share}/screenshots")
   endif()
 endforeach()
-# The analyzer maps may not be there yet in every checkout.
-install(DIRECTORY share/zentra-pulse/maps DESTINATION "${zp_share}" OPTIONAL)
+# The analyzer maps: the shipped dialect of the simulated analyzer, a start for a lab's own.
+install(DIRECTORY share/zentra-pulse/maps DESTINATION "${zp_share}")
 # Without the window program a desktop entry would start nothing.
 if(TARGET zentra-pulse)
   install(FILES share/applications/zentra-pulse.desktop

@@ -1,11 +1,14 @@
 #include "bench_options.h"
 
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "common/cli_actions.h"
+#include "instruments/scpi/analyzer_map.h"
 #include "sim/faults.h"
+#include "transport/resource.h"
 #include "transport/transport_factory.h"
 
 namespace zp::app {
@@ -28,17 +31,24 @@ ValueOption takeValue(const std::vector<std::string>& args, std::size_t& i,
     return {};
 }
 
-std::string checkAnalyzer(const std::string& value, std::string& model) {
+std::string checkAnalyzer(const std::string& value, BenchOptions& o) {
     const std::string prefix = "sim:";
     if (value.rfind(prefix, 0) != 0) {
-        return "unsupported analyzer '" + value +
-               "': only simulated analyzers are available (sim:MODEL, see --list-models)";
+        try {
+            transport::parseResource(value);
+        } catch (const transport::BadResource& e) {
+            return "bad --analyzer value '" + value + "': " + e.reason() +
+                   " (or sim:MODEL, see --list-models)";
+        }
+        o.analyzer = value;
+        return {};
     }
     const std::string name = value.substr(prefix.size());
     if (sim::findSimModel(name) == nullptr) {
         return "unknown analyzer model '" + name + "' (see --list-models)";
     }
-    model = name;
+    o.model = name;
+    o.analyzer.reset();
     return {};
 }
 
@@ -117,15 +127,22 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
             i += 2;
             continue;
         }
+        if (program == Program::Cli && arg == "--check-map") {
+            o.checkMap = true;
+            continue;
+        }
         struct Named {
             const char* name;
             bool gui;
             bool cli;
         };
-        static constexpr Named kValueOptions[] = {
-            {"--analyzer", true, true},    {"--bus", true, true},
-            {"--trace-io", true, true},    {"--fault", true, true},
-            {"--screenshot", true, false}, {"--screenshot-profile", true, false}};
+        static constexpr Named kValueOptions[] = {{"--analyzer", true, true},
+                                                  {"--analyzer-map", true, true},
+                                                  {"--bus", true, true},
+                                                  {"--trace-io", true, true},
+                                                  {"--fault", true, true},
+                                                  {"--screenshot", true, false},
+                                                  {"--screenshot-profile", true, false}};
         bool handled = false;
         for (const Named& named : kValueOptions) {
             if ((program == Program::Gui && !named.gui) || (program == Program::Cli && !named.cli))
@@ -137,7 +154,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
             if (!v.value || v.value->empty()) return fail("option " + name + " needs a value");
             const std::string& value = *v.value;
             if (name == "--analyzer") {
-                if (std::string e = checkAnalyzer(value, o.model); !e.empty()) return fail(e);
+                if (std::string e = checkAnalyzer(value, o); !e.empty()) return fail(e);
+            } else if (name == "--analyzer-map") {
+                o.analyzerMap = value;
             } else if (name == "--bus") {
                 if (value != "sim") {
                     try {
@@ -167,6 +186,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
             break;
         }
         if (!handled) return fail("unknown option '" + arg + "'");
+    }
+    if ((o.analyzerMap || o.checkMap) && !o.analyzer) {
+        return fail(std::string(o.checkMap ? "--check-map" : "--analyzer-map") +
+                    " needs a networked analyzer (--analyzer RESOURCE)");
+    }
+    if (o.analyzerMap) {
+        try {
+            AnalyzerMap::load(*o.analyzerMap);
+        } catch (const MapError& e) {
+            return fail("bad --analyzer-map value: " + std::string(e.what()));
+        }
     }
     result.rest.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     if (program == Program::Gui && !result.rest.empty() && !o.help && !o.version) {
@@ -205,6 +235,11 @@ std::string usageText(Program program) {
            "  --analyzer sim:MODEL  simulated analyzer model (default sim:"
         << sim::kDefaultModel
         << ")\n"
+           "  --analyzer RESOURCE   networked analyzer over SCPI, e.g.\n"
+           "                        TCPIP0::192.0.2.5::5025::SOCKET (VXI-11 and GPIB as --bus)\n"
+           "  --analyzer-map FILE   its analyzer map (default: the installed\n"
+           "                        ../share/zentra-pulse/maps/zentra-sim.map beside the\n"
+           "                        program, else the source tree's copy)\n"
            "  --list-models         list the simulated analyzer models and exit\n"
            "  --bus RESOURCES       pulse generator transport: sim (default) or\n"
            "                        ADDR=RESOURCE,... e.g. 11=TCPIP0::127.0.0.1::5025::SOCKET\n"
@@ -214,7 +249,10 @@ std::string usageText(Program program) {
     if (cli) {
         out << "  --yes, -y             answer yes to every question\n"
                "  --keep-going          run every action: a failed one prints its reason and\n"
-               "                        the rest still run (the exit status is still 1)\n";
+               "                        the rest still run (the exit status is still 1)\n"
+               "  --check-map           run every read-only query of the analyzer map once and\n"
+               "                        list missing or failing entries (no actions; exit\n"
+               "                        status 0 when all pass)\n";
     }
     if (!cli)
         out << "  --screenshot FILE     start unattended, save the window as PNG FILE, exit\n"
@@ -234,6 +272,19 @@ std::string usageText(Program program) {
     }
     out << "\nExit status: 0 success, 1 failure, 2 bad command line.\n";
     return out.str();
+}
+
+std::string defaultAnalyzerMap() {
+    namespace fs = std::filesystem;
+    const fs::path name = "zentra-sim.map";
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed =
+            program.parent_path() / ".." / "share" / "zentra-pulse" / "maps" / name;
+        if (fs::exists(installed, ec)) return installed.lexically_normal().string();
+    }
+    return (fs::path(ZP_MAP_DIR_BUILD) / name).string();
 }
 
 std::string versionText(Program program) {

@@ -21,6 +21,9 @@ struct DialogShot {
 
 struct BenchOptions {
     std::string model = sim::kDefaultModel;
+    // A networked analyzer's resource text and its analyzer map; nothing = the simulated `model`.
+    std::optional<std::string> analyzer;
+    std::optional<std::string> analyzerMap;
     std::optional<std::string> bus;        // generator resources; nothing = simulated generators
     std::optional<std::string> traceFile;  // I/O trace file
     std::vector<std::string> faults;
@@ -30,6 +33,7 @@ struct BenchOptions {
     // zentra-pulse-cli only.
     bool yes = false;
     bool keepGoing = false;  // a failed action does not end the run
+    bool checkMap = false;   // run the analyzer map's read-only queries instead of actions
     // zentra-pulse only: render the main window to this PNG after start-up and end.
     std::optional<std::string> screenshot;
     // zentra-pulse only: calculate, apply, open the pulse profile window, measure once, render
@@ -64,6 +68,10 @@ std::string usageText(Program program);
 std::string versionText(Program program);
 // One line per simulated model: name, model text, options, ports, sources.
 std::string modelListText();
+
+// The map used when --analyzer-map is not given: the installed one beside the program
+// (../share/zentra-pulse/maps/zentra-sim.map), else the source tree's copy.
+std::string defaultAnalyzerMap();
 
 // Exit status for a command line that cannot be used.
 inline constexpr int kUsageExit = 2;

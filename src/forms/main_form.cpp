@@ -50,6 +50,7 @@ std::string AnalyzerStatus::text() const {
     std::string text = model.empty() ? std::string("No analyzer") : model;
     if (!options.empty()) text += " " + options;
     if (simulated) text += " (simulated)";
+    if (!location.empty()) text += " on " + location;
     return text + (needsCalculation ? " - Calculate needed" : " - Calculated");
 }
 
@@ -168,7 +169,7 @@ int MainForm::ruleRows() const {
 
 AnalyzerStatus MainForm::status() const {
     return {identity_.modelText, identity_.optionText, bench_.simulated(),
-            isTrue(state_.NeedsCalculation)};
+            isTrue(state_.NeedsCalculation), bench_.analyzerLocation()};
 }
 
 // ---- Start-up.

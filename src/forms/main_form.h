@@ -30,7 +30,9 @@ struct AnalyzerStatus {
     std::string options;
     bool simulated = false;
     bool needsCalculation = true;
-    // e.g. "KT622A K71 M81 (simulated) - Calculate needed"
+    std::string location;  // a networked analyzer's, see Bench::analyzerLocation
+    // e.g. "KT622A K71 M81 (simulated) - Calculate needed",
+    // "KT622A K71 M81 on TCPIP0::192.0.2.5::5025::SOCKET (Korvex KT622A) - Calculated"
     std::string text() const;
 };
 

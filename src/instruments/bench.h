@@ -26,6 +26,9 @@ class Bench {
     virtual std::string describe() const = 0;
     // True when the analyzer is a simulation (the window says so).
     virtual bool simulated() const = 0;
+    // Where a networked analyzer is and what it says it is ("TCPIP0::...::SOCKET (Korvex
+    // KT622A)"); empty for an analyzer in this process.
+    virtual std::string analyzerLocation() const { return {}; }
 };
 
 }  // namespace zp

@@ -53,6 +53,16 @@ void IoTrace::busRead(int address, std::string_view text) {
     add("BUS " + std::to_string(address) + " R " + quote(text));
 }
 
+void IoTrace::scpiMessage(std::string_view sent, std::string_view reply) {
+    add("SCPI " + quote(sent) + " -> " + quote(reply));
+}
+
+void IoTrace::scpiFailure(std::string_view sent, std::string_view reason) {
+    std::string line = "SCPI " + quote(sent) + " !! ";
+    appendEscaped(line, reason);
+    add(std::move(line));
+}
+
 void IoTrace::busEvent(int address, std::string_view event) {
     std::string line = "BUS " + std::to_string(address) + " ";
     appendEscaped(line, event);

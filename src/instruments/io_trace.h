@@ -23,6 +23,10 @@ class IoTrace {
     void busWrite(int address, std::string_view text);
     void busRead(int address, std::string_view text);
     void busEvent(int address, std::string_view event);  // open, clear, timeout, error
+    // One message to a networked analyzer and its reply line, both without their line ends;
+    // a message that got no reply gives the reason instead.
+    void scpiMessage(std::string_view sent, std::string_view reply);
+    void scpiFailure(std::string_view sent, std::string_view reason);
 
     std::vector<std::string> lines() const;
     void clear();

@@ -32,6 +32,10 @@ std::string WiredBench::describe() const {
     return wired(analyzer_).describe() + ", " + wired(bus_).describe();
 }
 
+std::string WiredBench::analyzerLocation() const {
+    return wired(analyzer_).location();
+}
+
 bool WiredBench::simulated() const {
     return wired(analyzer_).simulated();
 }

@@ -18,6 +18,7 @@ class AnalyzerSource {
     virtual std::unique_ptr<AnalyzerApplication> connectAnalyzer() = 0;
     virtual std::string describe() const = 0;  // "simulated KT622A (kt622)"
     virtual bool simulated() const = 0;
+    virtual std::string location() const { return {}; }  // see Bench::analyzerLocation
 };
 
 class BusSource {
@@ -39,6 +40,7 @@ class WiredBench : public Bench {
     // "<analyzer source>, <bus source>".
     std::string describe() const override;
     bool simulated() const override;  // the analyzer source's
+    std::string analyzerLocation() const override;
 
   private:
     IoTrace trace_;

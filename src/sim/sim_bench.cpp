@@ -10,14 +10,6 @@ namespace zp::sim {
 
 namespace {
 
-SimModel modelNamed(std::string_view name) {
-    if (const SimModel* model = findSimModel(name)) return *model;
-    std::string known;
-    for (const auto& model : simModels()) known += (known.empty() ? "" : ", ") + model.name;
-    throw std::invalid_argument("unknown analyzer model '" + std::string(name) +
-                                "'; known: " + known);
-}
-
 class SimGeneratorBusSource : public BusSource {
   public:
     SimGeneratorBusSource(GeneratorMap& generators, IoTrace& trace, const SimFaults& faults)
@@ -48,7 +40,7 @@ class SimGeneratorBusSource : public BusSource {
 
 SimInstruments::SimInstruments(IoTrace& trace, std::string_view modelName, SimFaults faults,
                                std::vector<int> generatorAddresses)
-    : model_(modelNamed(modelName)), faults_(std::move(faults)), trace_(trace) {
+    : model_(simModelNamed(modelName)), faults_(std::move(faults)), trace_(trace) {
     for (const int address : generatorAddresses) {
         if (address < 0 || address > 30) {
             throw std::invalid_argument("generator GPIB address " + std::to_string(address) +

@@ -1,5 +1,7 @@
 #include "sim/sim_model.h"
 
+#include <stdexcept>
+
 namespace zp::sim {
 
 const std::vector<SimModel>& simModels() {
@@ -20,6 +22,14 @@ const SimModel* findSimModel(std::string_view name) {
         if (model.name == name) return &model;
     }
     return nullptr;
+}
+
+const SimModel& simModelNamed(std::string_view name) {
+    if (const SimModel* model = findSimModel(name)) return *model;
+    std::string known;
+    for (const auto& model : simModels()) known += (known.empty() ? "" : ", ") + model.name;
+    throw std::invalid_argument("unknown analyzer model '" + std::string(name) +
+                                "'; known: " + known);
 }
 
 }  // namespace zp::sim

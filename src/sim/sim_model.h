@@ -20,6 +20,8 @@ struct SimModel {
 
 const std::vector<SimModel>& simModels();
 const SimModel* findSimModel(std::string_view name);  // nullptr when unknown
+// Throws std::invalid_argument naming the known models for an unknown name.
+const SimModel& simModelNamed(std::string_view name);
 inline constexpr const char* kDefaultModel = "kt622";
 
 }  // namespace zp::sim

@@ -138,7 +138,9 @@ std::vector<std::pair<int, int>> servedPorts(RunningProgram& sim, const std::str
         const std::size_t on = entry.find(" on " + host + ":");
         int address = 0;
         int port = 0;
-        if (on == std::string::npos || !number(entry.substr(0, on), address) ||
+        const bool analyzer = entry.substr(0, on) == "analyzer";
+        if (analyzer) address = -1;
+        if (on == std::string::npos || (!analyzer && !number(entry.substr(0, on), address)) ||
             !number(entry.substr(on + host.size() + 5), port)) {
             return {};
         }

@@ -46,7 +46,8 @@ class RunningProgram {
 };
 
 // The GPIB addresses and ports that zentra-pulse-sim's first line names ("zentra-pulse-sim: serving
-// 11 on 127.0.0.1:5025, 12 on ..."); empty when the line is not of that form for `host`.
+// analyzer on 127.0.0.1:5024, 11 on 127.0.0.1:5025, 12 on ..."), the analyzer as address -1;
+// empty when the line is not of that form for `host`.
 std::vector<std::pair<int, int>> servedPorts(RunningProgram& sim,
                                              const std::string& host = "127.0.0.1");
 

@@ -111,8 +111,9 @@ TEST(SimServerProgram, RunningOutOfFilesNeitherSpinsNorStopsService) {
 TEST(SimServerProgram, HelpNamesEveryOptionAndBadArgumentsEndWithStatusTwo) {
     const RunResult help = runProgram(kSim, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--serve ADDRESS=PORT", "--bind ADDR", "--idle-timeout SECONDS",
-                               "--help", "[::1]:5025", "64 clients"}) {
+    for (const char* option :
+         {"--serve ADDRESS=PORT", "--serve-analyzer MODEL=PORT", "--analyzer-map FILE",
+          "--bind ADDR", "--idle-timeout SECONDS", "--help", "[::1]:5025", "64 clients"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // arguments -> what stderr must name
@@ -129,14 +130,25 @@ TEST(SimServerProgram, HelpNamesEveryOptionAndBadArgumentsEndWithStatusTwo) {
         {{"--serve", "11=0", "--idle-timeout", "-1"}, "bad --idle-timeout \"-1\""},
         {{"--serve", "11=0", "--idle-timeout=86401"}, "bad --idle-timeout \"86401\""},
         {{"--serve", "11=0", "--idle-timeout", "1.5"}, "bad --idle-timeout \"1.5\""},
+        {{"--serve-analyzer", "kt9=0"}, "unknown analyzer model 'kt9'; known: kt622,"},
+        {{"--serve-analyzer=kt622"}, "bad --serve-analyzer \"kt622\" (expected MODEL=PORT"},
+        {{"--serve-analyzer", "=5"}, "bad --serve-analyzer \"=5\""},
+        {{"--serve-analyzer", "kt622=0", "--serve-analyzer", "kt611=0"},
+         "--serve-analyzer is given twice"},
+        {{"--serve", "11=0", "--analyzer-map", "a.map"}, "--analyzer-map needs --serve-analyzer"},
+        {{"--serve-analyzer", "kt622=0", "--analyzer-map"}, "--analyzer-map needs a file"},
     };
     for (const auto& [args, message] : cases) {
         const RunResult r = runProgram(kSim, args);
         EXPECT_EQ(r.status, 2) << message;
         EXPECT_NE(r.err.find("zentra-pulse-sim: " + message), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("Usage: zentra-pulse-sim --serve"), std::string::npos) << message;
+        EXPECT_NE(r.err.find("Usage: zentra-pulse-sim [--serve"), std::string::npos) << message;
         EXPECT_TRUE(r.out.empty()) << message;
     }
+    const RunResult noMap =
+        runProgram(kSim, {"--serve-analyzer", "kt622=0", "--analyzer-map", "/nonexistent.map"});
+    EXPECT_EQ(noMap.status, 1);
+    EXPECT_NE(noMap.err.find("zentra-pulse-sim: /nonexistent.map"), std::string::npos) << noMap.err;
 }
 
 }  // namespace

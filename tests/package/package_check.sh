@@ -7,11 +7,10 @@ rm -rf "$work" && mkdir "$work" || exit 1
 "$2" --config "$1/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
 deb=$(echo "$work"/zentra-pulse_*.deb) && dpkg-deb -x "$deb" "$work/root"
-# Dependency versions follow the build machine's libraries, the names must not; the analyzer
-# maps have their own checks.
+# Dependency versions follow the build machine's libraries, the names must not.
 {
   dpkg-deb -f "$deb" Package Section Depends | sed 's/ ([^)]*)//g'
-  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $6 !~ /\/maps\// {print $6}'
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}'
   desktop-file-validate "$work/root/usr/share/applications/zentra-pulse.desktop" && echo "valid"
   # The build's configured prefix is not the package's: the manual must be found beside the program.
   (cd "$work" && root/usr/bin/zentra-pulse-cli help) | sed "s|$work|WORK|"

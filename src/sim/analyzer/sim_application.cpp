@@ -1,6 +1,8 @@
 // The application object and its small companions: channel collection, capabilities, message
 // area, command parser and the active measurement.
 
+#include <stdexcept>
+
 #include "sim/analyzer/sim_handles.h"
 
 namespace zp::sim {
@@ -67,6 +69,8 @@ class SimMeasurementHandle final : public Measurement, SimHandle {
             state_.channel(channel_).selected = name_;
         });
     }
+
+    std::pair<int, std::string> keys() const { return {channel_, name_}; }
 
   private:
     SimMeasurement& measurement() {
@@ -162,6 +166,17 @@ class SimApplicationHandle final : public AnalyzerApplication, SimHandle {
 
 std::unique_ptr<AnalyzerApplication> makeSimApplication(SimAnalyzerState& state) {
     return std::make_unique<SimApplicationHandle>(state);
+}
+
+std::unique_ptr<Measurement> makeSimMeasurement(SimAnalyzerState& state, int channel,
+                                                std::string name) {
+    return std::make_unique<SimMeasurementHandle>(state, channel, std::move(name));
+}
+
+std::pair<int, std::string> simMeasurementKeys(const Measurement& measurement) {
+    const auto* sim = dynamic_cast<const SimMeasurementHandle*>(&measurement);
+    if (sim == nullptr) throw std::invalid_argument("not a measurement of the simulated analyzer");
+    return sim->keys();
 }
 
 }  // namespace zp::sim

@@ -9,50 +9,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/numeric.h"
 #include "instruments/io_trace.h"
+#include "instruments/trace_text.h"
 #include "sim/analyzer/sim_analyzer_state.h"
 #include "sim/analyzer/sim_errors.h"
-
-namespace zp::sim::trace_text {
-
-inline std::string of(std::string_view text) {
-    return IoTrace::quote(text);
-}
-inline std::string of(const std::string& text) {
-    return IoTrace::quote(text);
-}
-inline std::string of(const char* text) {
-    return IoTrace::quote(text);
-}
-inline std::string of(double value) {
-    return generalText(value);
-}
-inline std::string of(int value) {
-    return std::to_string(value);
-}
-inline std::string of(bool value) {
-    return value ? "true" : "false";
-}
-std::string of(const std::vector<std::int32_t>& values);
-std::string of(const std::vector<std::string>& values);
-template <class T>
-std::string of(const std::unique_ptr<T>&) {
-    return "";  // sub-objects show up in the trace by their own calls
-}
-
-// Arguments joined by ", ".
-inline std::string args() {
-    return "";
-}
-template <class First, class... Rest>
-std::string args(const First& first, const Rest&... rest) {
-    std::string text = of(first);
-    ((text += ", " + of(rest)), ...);
-    return text;
-}
-
-}  // namespace zp::sim::trace_text
 
 namespace zp::sim {
 

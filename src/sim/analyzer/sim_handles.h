@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "instruments/analyzer_automation.h"
 #include "sim/analyzer/sim_call.h"
@@ -38,6 +39,11 @@ class SimHandle {
 
 std::unique_ptr<AnalyzerApplication> makeSimApplication(SimAnalyzerState& state);
 std::unique_ptr<Channel> makeSimChannel(SimAnalyzerState& state, int number);
+std::unique_ptr<Measurement> makeSimMeasurement(SimAnalyzerState& state, int channel,
+                                                std::string name);
+// The channel and name a measurement of this analyzer carries (the served analyzer names them in
+// its reply). Throws std::invalid_argument for a measurement from anywhere else.
+std::pair<int, std::string> simMeasurementKeys(const Measurement& measurement);
 std::unique_ptr<IfConfiguration> makeSimIfConfiguration(SimAnalyzerState& state, int channel);
 std::unique_ptr<PathConfiguration> makeSimPathConfiguration(SimAnalyzerState& state, int channel);
 std::unique_ptr<InternalPulseGenerator> makeSimPulseGenerator(SimAnalyzerState& state, int channel);

@@ -71,6 +71,7 @@ struct Listener {
 struct Client {
     Fd fd;
     std::size_t listener;
+    ScpiServer::Session session;
     Clock::time_point lastActive;  // last line taken or reply byte sent
     std::string in;                // received, not yet run
     std::size_t scanned = 0;       // in[0, scanned) holds no LF of a line not yet run
@@ -91,6 +92,11 @@ bool wouldBlock() {
     return errno == EAGAIN || errno == EWOULDBLOCK;
 }
 
+std::string servedName(int address) {
+    return address == ScpiServer::kAnalyzer ? "the analyzer"
+                                            : "GPIB address " + std::to_string(address);
+}
+
 // Binds and listens; returns the socket and the port actually bound.
 std::pair<Fd, int> listenOn(const std::string& host, int address, int port) {
     addrinfo hints{};
@@ -98,8 +104,7 @@ std::pair<Fd, int> listenOn(const std::string& host, int address, int port) {
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    const std::string where =
-        hostAndPort(host, port) + " for GPIB address " + std::to_string(address);
+    const std::string where = hostAndPort(host, port) + " for " + servedName(address);
     const int gai = ::getaddrinfo(host.empty() ? nullptr : host.c_str(),
                                   std::to_string(port).c_str(), &hints, &found);
     if (gai != 0) throw std::runtime_error("Cannot listen on " + where + ": " + gai_strerror(gai));
@@ -125,8 +130,8 @@ std::pair<Fd, int> listenOn(const std::string& host, int address, int port) {
 
 class ScpiServer::Loop {
   public:
-    Loop(Handler handler, std::mutex& mutex, ScpiServerLimits limits)
-        : handler_(std::move(handler)), mutex_(mutex), limits_(limits) {
+    Loop(SessionFactory sessions, std::mutex& mutex, ScpiServerLimits limits)
+        : sessions_(std::move(sessions)), mutex_(mutex), limits_(limits) {
         int fds[2];
         if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
             throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -239,6 +244,10 @@ class ScpiServer::Loop {
             Client client{};
             client.fd = std::move(fd);
             client.listener = index;
+            {
+                const std::lock_guard lock(mutex_);
+                client.session = sessions_(listener.address);
+            }
             client.lastActive = now;
             clients_.push_back(std::move(client));
             ++listener.clients;
@@ -308,7 +317,7 @@ class ScpiServer::Loop {
             std::optional<std::string> reply;
             {
                 const std::lock_guard lock(mutex_);
-                reply = handler_(listeners_[c.listener].address, line);
+                reply = c.session(line);
             }
             if (reply) c.out += *reply;
             c.lastActive = now;
@@ -349,7 +358,7 @@ class ScpiServer::Loop {
         return true;
     }
 
-    Handler handler_;
+    SessionFactory sessions_;
     std::mutex& mutex_;
     const ScpiServerLimits limits_;
     std::atomic<bool> stopping_{false};
@@ -363,12 +372,24 @@ class ScpiServer::Loop {
 
 ScpiServer::ScpiServer(const std::map<int, int>& ports, Handler handler,
                        const std::string& bindAddress, ScpiServerLimits limits)
-    : bindAddress_(bindAddress), loop_(std::make_unique<Loop>(std::move(handler), mutex_, limits)) {
+    : ScpiServer(
+          ports,
+          // Shared, not copied per client: a handler may hold large replies.
+          [handler = std::make_shared<const Handler>(std::move(handler))](int address) -> Session {
+              return
+                  [handler, address](std::string_view line) { return (*handler)(address, line); };
+          },
+          bindAddress, limits) {}
+
+ScpiServer::ScpiServer(const std::map<int, int>& ports, SessionFactory sessions,
+                       const std::string& bindAddress, ScpiServerLimits limits)
+    : bindAddress_(bindAddress),
+      loop_(std::make_unique<Loop>(std::move(sessions), mutex_, limits)) {
     if (ports.empty()) throw std::runtime_error("No addresses to serve");
     for (const auto& [address, port] : ports) {
         if (port < 0 || port > 65535) {
-            throw std::runtime_error("Port " + std::to_string(port) + " for GPIB address " +
-                                     std::to_string(address) + " is not 0..65535");
+            throw std::runtime_error("Port " + std::to_string(port) + " for " +
+                                     servedName(address) + " is not 0..65535");
         }
         auto [fd, actual] = listenOn(bindAddress, address, port);
         loop_->addListener(std::move(fd), address);
@@ -405,7 +426,8 @@ std::string ScpiServer::describe() const {
     std::string text;
     for (const auto& [address, port] : ports_) {
         if (!text.empty()) text += ", ";
-        text += std::to_string(address) + " on " + hostAndPort(bindAddress_, port);
+        text += (address == kAnalyzer ? std::string("analyzer") : std::to_string(address)) +
+                " on " + hostAndPort(bindAddress_, port);
     }
     return text;
 }

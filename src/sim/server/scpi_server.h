@@ -33,13 +33,21 @@ class ScpiServer {
   public:
     static constexpr std::size_t kMaxLine = 1 << 20;
     static constexpr std::size_t kOutputCap = 1 << 20;
+    // The key that serves the analyzer instead of a generator's GPIB address.
+    static constexpr int kAnalyzer = -1;
 
     // Called on the server thread, one line at a time, with the server's lock held.
     using Handler = std::function<std::optional<std::string>(int address, std::string_view line)>;
+    // One client's handler, made (with the lock held) when it connects; it sees only that
+    // client's lines, so it may keep per-client state such as an error queue.
+    using Session = std::function<std::optional<std::string>(std::string_view line)>;
+    using SessionFactory = std::function<Session(int address)>;
 
-    // ports: GPIB address -> TCP port (0 picks a free one). Listens before the constructor
-    // returns; throws std::runtime_error naming the address and port when it cannot.
+    // ports: GPIB address (or kAnalyzer) -> TCP port (0 picks a free one). Listens before the
+    // constructor returns; throws std::runtime_error naming the address and port when it cannot.
     ScpiServer(const std::map<int, int>& ports, Handler handler,
+               const std::string& bindAddress = "127.0.0.1", ScpiServerLimits limits = {});
+    ScpiServer(const std::map<int, int>& ports, SessionFactory sessions,
                const std::string& bindAddress = "127.0.0.1", ScpiServerLimits limits = {});
     ~ScpiServer();  // stops and joins
     ScpiServer(const ScpiServer&) = delete;
@@ -50,7 +58,8 @@ class ScpiServer {
 
     int port(int address) const;  // -1 when not served
     const std::string& bindAddress() const { return bindAddress_; }
-    // "11 on 127.0.0.1:5025, 12 on 127.0.0.1:5026"; an IPv6 address is bracketed, [::1]:5025.
+    // "analyzer on 127.0.0.1:5024, 11 on 127.0.0.1:5025"; an IPv6 address is bracketed,
+    // [::1]:5025.
     std::string describe() const;
 
     // Runs f with the server's lock held, e.g. to look at generator state between requests.

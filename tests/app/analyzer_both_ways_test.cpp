@@ -1,0 +1,109 @@
+// The main job run twice, on the in-process simulated bench and against zentra-pulse-sim serving
+// the same analyzer and generators over sockets: the analyzer calls (ANA lines of the I/O trace),
+// the echoes and the windows' JSON must be the same.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+namespace zp::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCli = ZP_CLI_PATH;
+const std::string kSim = ZP_SIM_PATH;
+
+std::string lines(const fs::path& file, const std::string& prefix) {
+    std::ifstream in(file);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) kept += line + "\n";
+    }
+    return kept;
+}
+
+// The status member names the bench, which is all that may differ.
+std::string withoutStatus(const std::string& out) {
+    std::istringstream in(out);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(" \"status\": ", 0) != 0) kept += line + "\n";
+    }
+    return kept;
+}
+
+class AnalyzerBothWays : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsAndWindows) {
+    const std::string model = GetParam();
+    const fs::path dir =
+        fs::temp_directory_path() / ("zp-both-ways-" + model + "-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // The model has internal generators; a setup saved with them not in use takes the external
+    // path after a recall.
+    const std::string external = (dir / "external.zpc").string();
+    ASSERT_EQ(runProgram(kCli, {"--analyzer", "sim:" + model, "save", external}).status, 0);
+    {
+        std::ifstream in(external);
+        std::vector<std::string> file;
+        for (std::string line; std::getline(in, line);) file.push_back(line);
+        ASSERT_GT(file.size(), 2u);
+        std::string& useInternalPG = file[file.size() - 2];
+        useInternalPG.replace(0, useInternalPG.find('\r'), "0");
+        std::ofstream out(external);
+        for (const std::string& line : file) out << line << "\n";
+    }
+    const std::vector<std::string> job = {
+        "set",   "prf",     "20k",  "calculate", "apply",  "profile", "stop",
+        "1us",   "step",    "10ns", "show",      "recall", external,  "calculate",
+        "apply", "profile", "stop", "1us",       "step",   "10ns",    "show-profile",
+        "set",   "pulsed",  "off",  "apply",     "show"};
+    const auto runJob = [&](std::vector<std::string> bench, const std::string& name) {
+        bench.insert(bench.end(), {"--trace-io", (dir / name).string()});
+        bench.insert(bench.end(), job.begin(), job.end());
+        return runProgram(kCli, bench);
+    };
+    const RunResult inProcess = runJob({"--analyzer", "sim:" + model}, "in-process.log");
+
+    RunningProgram sim(kSim, {"--serve", "11=0 12=0 13=0", "--serve-analyzer", model + "=0"}, {},
+                       true);
+    const auto ports = servedPorts(sim);
+    ASSERT_EQ(ports.size(), 4u) << sim.err();
+    const auto resource = [](int port) {
+        return "TCPIP0::127.0.0.1::" + std::to_string(port) + "::SOCKET";
+    };
+    std::string bus;
+    for (std::size_t i = 1; i < ports.size(); ++i) {
+        bus +=
+            (i > 1 ? "," : "") + std::to_string(ports[i].first) + "=" + resource(ports[i].second);
+    }
+    const RunResult networked =
+        runJob({"--analyzer", resource(ports[0].second), "--bus", bus}, "networked.log");
+
+    ASSERT_EQ(inProcess.status, 0) << inProcess.out << inProcess.err;
+    ASSERT_EQ(networked.status, 0) << networked.out << networked.err;
+    EXPECT_EQ(withoutStatus(networked.out), withoutStatus(inProcess.out));
+    for (const char* echo : {"apply -> SPulsedModeOn2\n", "apply -> SPulsedModeOn, generator",
+                             "-> A, 101 points, sweeps: 1\n", "apply -> SPulsedModeOff,"}) {
+        EXPECT_NE(networked.out.find(echo), std::string::npos) << echo;
+    }
+    const std::string calls = lines(dir / "in-process.log", "ANA ");
+    EXPECT_GT(calls.size(), 10000u);
+    EXPECT_EQ(lines(dir / "networked.log", "ANA "), calls);
+    EXPECT_EQ(sim.stop(), 0);
+    fs::remove_all(dir);
+}
+
+// A two-port and a four-port analyzer, both with internal generators and modulators.
+INSTANTIATE_TEST_SUITE_P(Models, AnalyzerBothWays, ::testing::Values("kt622", "kt655"));
+
+}  // namespace
+}  // namespace zp::testing
