@@ -156,7 +156,7 @@ TEST(ScpiServer, BusyPortIsReportedAndStopIsIdempotent) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(std::to_string(taken)), std::string::npos);
     }
-    EXPECT_THROW(sim::ScpiServer({{11, 70000}}, nullptr), std::runtime_error);
+    EXPECT_THROW(sim::ScpiServer({{11, 70000}}, sim::ScpiServer::Handler()), std::runtime_error);
     bench.server->stop();
     bench.server->stop();
 }
