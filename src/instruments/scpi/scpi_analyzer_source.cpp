@@ -16,6 +16,7 @@ std::unique_ptr<AnalyzerApplication> ScpiAnalyzerSource::connectAnalyzer() {
     if (identity_.empty()) {
         // Not a call of the object model: traced as its SCPI line alone.
         const MapEntry* entry = session_->map().find("System.identify");
+        const auto call = session_->lockCall();
         ScpiExchange exchange;
         try {
             const auto reply = session_->send(entry ? entry->scpi : "*IDN?", exchange);

@@ -35,6 +35,7 @@ class ScpiCommandParser final : public CommandParser, ScpiHandle {
     explicit ScpiCommandParser(std::shared_ptr<ScpiSession> s)
         : ScpiHandle(std::move(s), "CommandParser", {}) {}
     std::string parse(const std::string& text) override {
+        const auto lock = session_->lockCall();
         ScpiExchange exchange;
         try {
             const auto part = sendText(text, exchange);
@@ -128,6 +129,7 @@ class ScpiApplication final : public AnalyzerApplication, ScpiHandle {
     std::string identifiedModel() {
         const MapEntry* entry = session_->map().find("System.identify");
         const std::string text = entry ? entry->scpi : "*IDN?";
+        const auto lock = session_->lockCall();
         ScpiExchange exchange;
         try {
             const auto part = sendText(text, exchange);

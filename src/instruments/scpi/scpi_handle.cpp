@@ -23,11 +23,13 @@ ScpiHandle::ScpiHandle(std::shared_ptr<ScpiSession> session, std::string kind, M
       keys_(std::move(keys)) {}
 
 void ScpiHandle::reach(std::string_view operation) {
+    const auto lock = session_->lockCall();
     traceCall(operation, "", "", {});
 }
 
 void ScpiHandle::command(std::string_view operation, const std::string& traceArgs,
                          const std::vector<MapArgument>& args) {
+    const auto lock = session_->lockCall();
     ScpiExchange exchange;
     try {
         const MapEntry& entry = entryFor(

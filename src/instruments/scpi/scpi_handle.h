@@ -68,6 +68,7 @@ class ScpiHandle {
     template <class T>
     T query(std::string_view operation, const std::string& traceArgs = "",
             const std::vector<MapArgument>& args = {}, bool showReply = true) {
+        const auto lock = session_->lockCall();
         ScpiExchange exchange;
         try {
             const MapEntry& entry = entryFor(operation, ReplyType<T>::takes, ReplyType<T>::what);

@@ -31,6 +31,9 @@ class ScpiSession {
 
     const AnalyzerMap& map() const { return *map_; }
     IoTrace* trace() const { return trace_; }
+    // Held for a whole call, so that its ANA and SCPI lines stay together in the trace when
+    // connections are used from more than one thread.
+    std::unique_lock<std::mutex> lockCall() { return std::unique_lock(callMutex_); }
 
     // Sends `message` with the error query added and returns the reply part, if any. Throws
     // InstrumentError: the analyzer's error entry, a link failure, or an unreadable reply line.
@@ -38,6 +41,7 @@ class ScpiSession {
     std::optional<std::string> send(const std::string& message, ScpiExchange& exchange);
 
   private:
+    std::mutex callMutex_;
     std::mutex mutex_;
     std::unique_ptr<AnalyzerLink> link_;
     std::shared_ptr<const AnalyzerMap> map_;

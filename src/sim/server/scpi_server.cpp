@@ -374,9 +374,10 @@ ScpiServer::ScpiServer(const std::map<int, int>& ports, Handler handler,
                        const std::string& bindAddress, ScpiServerLimits limits)
     : ScpiServer(
           ports,
-          // One handler for every client: it may hold large canned replies.
-          [shared = std::make_shared<const Handler>(std::move(handler))](int address) -> Session {
-              return [shared, address](std::string_view line) { return (*shared)(address, line); };
+          // Shared, not copied per client: a handler may hold large replies.
+          [handler = std::make_shared<const Handler>(std::move(handler))](int address) -> Session {
+              return
+                  [handler, address](std::string_view line) { return (*handler)(address, line); };
           },
           bindAddress, limits) {}
 
