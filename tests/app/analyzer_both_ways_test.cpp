@@ -47,25 +47,32 @@ TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsAndWindows) {
     const fs::path dir =
         fs::temp_directory_path() / ("zp-both-ways-" + model + "-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    // The model has internal generators; a setup saved with them not in use takes the external
-    // path after a recall.
+    // The model has internal generators and modulators; a setup saved with neither in use takes
+    // the external path after a recall, the generators pulsing the device. (External goes first:
+    // Apply on that path leaves the routing an internal Apply made.)
+    const std::string internal = (dir / "internal.zpc").string();
     const std::string external = (dir / "external.zpc").string();
-    ASSERT_EQ(runProgram(kCli, {"--analyzer", "sim:" + model, "save", external}).status, 0);
+    ASSERT_EQ(runProgram(kCli, {"--analyzer", "sim:" + model, "save", internal}).status, 0);
     {
-        std::ifstream in(external);
+        std::ifstream in(internal);
         std::vector<std::string> file;
         for (std::string line; std::getline(in, line);) file.push_back(line);
         ASSERT_GT(file.size(), 2u);
-        std::string& useInternalPG = file[file.size() - 2];
-        useInternalPG.replace(0, useInternalPG.find('\r'), "0");
+        for (std::size_t i = file.size() - 2; i < file.size(); ++i) {
+            file[i].replace(0, file[i].find('\r'), "0");  // UseInternalPG, UseInternalMod
+        }
         std::ofstream out(external);
         for (const std::string& line : file) out << line << "\n";
     }
-    const std::vector<std::string> job = {
-        "set",   "prf",     "20k",  "calculate", "apply",  "profile", "stop",
-        "1us",   "step",    "10ns", "show",      "recall", external,  "calculate",
-        "apply", "profile", "stop", "1us",       "step",   "10ns",    "show-profile",
-        "set",   "pulsed",  "off",  "apply",     "show"};
+    // A 3 us pulse 1 us late through a 100 ns gate, swept over 0 to 5 us in 101 points.
+    std::vector<std::string> job;
+    for (const std::string& setup : {external, internal}) {
+        job.insert(job.end(),
+                   {"recall",  setup,  "set", "width", "0",    "3us",         "set",       "delay",
+                    "0",       "1us",  "set", "width", "1",    "100ns",       "calculate", "apply",
+                    "profile", "stop", "5us", "step",  "50ns", "show-profile"});
+    }
+    job.insert(job.end(), {"set", "pulsed", "off", "apply", "show"});
     const auto runJob = [&](std::vector<std::string> bench, const std::string& name) {
         bench.insert(bench.end(), {"--trace-io", (dir / name).string()});
         bench.insert(bench.end(), job.begin(), job.end());
@@ -92,9 +99,16 @@ TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsAndWindows) {
     ASSERT_EQ(networked.status, 0) << networked.out << networked.err;
     EXPECT_EQ(withoutStatus(networked.out), withoutStatus(inProcess.out));
     for (const char* echo : {"apply -> SPulsedModeOn2\n", "apply -> SPulsedModeOn, generator",
-                             "-> A, 101 points, sweeps: 1\n", "apply -> SPulsedModeOff,"}) {
+                             "-> A, 101 points, sweeps: 1\n", "apply -> SPulsedModeOff2\n"}) {
         EXPECT_NE(networked.out.find(echo), std::string::npos) << echo;
     }
+    // Both sweeps see the top of the pulse at 2 us: the generators pulse the device, also served.
+    std::size_t tops = 0;
+    for (auto at = networked.out.find("[2e-06, 0.18"); at != std::string::npos;
+         at = networked.out.find("[2e-06, 0.18", at + 1)) {
+        ++tops;
+    }
+    EXPECT_EQ(tops, 2u);
     const std::string calls = lines(dir / "in-process.log", "ANA ");
     EXPECT_GT(calls.size(), 10000u);
     EXPECT_EQ(lines(dir / "networked.log", "ANA "), calls);
