@@ -44,11 +44,9 @@ TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
           : o == "t" ? controls().enterText(name, "1")
           : o == "s" ? controls().step(name, 1)
                      : controls().setChecked(name, true));
-        EXPECT_EQ(changes, 0);
-        EXPECT_TRUE(isTrue(state.FixedPRF));
-        EXPECT_FALSE(form.m_NoPG.checked);
-        EXPECT_EQ(form.VexoEdit_width[0].value(), 1e-6);
-        EXPECT_EQ(solver.created, 0);
+        EXPECT_EQ(std::tuple(changes, isTrue(state.FixedPRF), form.m_NoPG.checked,
+                             form.VexoEdit_width[0].value(), solver.created),
+                  std::tuple(0, true, false, 1e-6, 0));
     }
 }
 
@@ -75,16 +73,15 @@ TEST_F(Registry, OperationsRunTheControlsRuleAndNotifyOnce) {
     }
 }
 
+// A new start-up declares the table again; the plug stays.
 TEST_F(Registry, UnbuiltActionsSayNotAvailableUntilAHandlerIsPlugged) {
-    ASSERT_EQ(controls().click("m_about"), std::nullopt);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"About is not available in this version yet."});
-    EXPECT_EQ(ui.kinds, std::vector<MessageKind>{MessageKind::Information});
+    Golden g(__FILE__);
     int saved = 0;
+    g(controls().click("m_about"));
     controls().setHandler("m_about", [&] { ++saved; });
-    load(kTwoPortExternal);  // a new start-up declares the table again; the plug stays
-    ASSERT_EQ(controls().click("m_about"), std::nullopt);
-    EXPECT_EQ(saved, 1);
-    EXPECT_EQ(ui.messages.size(), 1u);
+    load(kTwoPortExternal);
+    g(controls().click("m_about"));
+    g(ui.messages, ui.kinds, saved);
     EXPECT_THROW(controls().setHandler("lbl_prf", [] {}), std::invalid_argument);
 }
 

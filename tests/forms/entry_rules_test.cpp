@@ -113,10 +113,9 @@ TEST_F(EntryRules, EveryTimingChangeInvalidatesButNoSwGatingKeepsApplyOnAWidth) 
             form.m_PulseProfile.enabled = form.b_PulseProfile.enabled = true;
             change();
             const bool kept = noSwGating && &change == &changes[2];
-            EXPECT_EQ(isTrue(state.NeedsCalculation), !kept);
-            EXPECT_EQ(form.b_apply.enabled, kept);
-            EXPECT_FALSE(form.m_PulseProfile.enabled);
-            EXPECT_FALSE(form.b_PulseProfile.enabled);
+            EXPECT_EQ(std::tuple(isTrue(state.NeedsCalculation), form.b_apply.enabled,
+                                 form.m_PulseProfile.enabled, form.b_PulseProfile.enabled),
+                      std::tuple(!kept, kept, false, false));
         }
     }
 }

@@ -72,19 +72,17 @@ TEST_F(ProfileExportWindow, TheMeasuredParameterTheFormatsAndTheOverwriteQuestio
 }
 
 TEST_F(ProfileExportWindow, FailuresAreToldAndAnUnreachableAnalyzerLeavesTheModelEmpty) {
+    Golden g(__FILE__);
     measureSmall(kTwoPortExternal);
     bench.unreachable = true;
     save(path("a.cti"), 3);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0],
-              "Cannot read the analyzer's model for the file header: The analyzer cannot be "
-              "reached. The model line is left empty.");
-    EXPECT_EQ(fileLines(readBytes(path("a.cti")))[1], "!");
+    g(fileLines(readBytes(path("a.cti")))[1]);
     save(path("no-such-folder/a.cti"), 3);
-    ASSERT_EQ(ui.messages.size(), 3u);
-    EXPECT_EQ(ui.messages[2].rfind("Cannot save the profile data: ", 0), 0u) << ui.messages[2];
-    EXPECT_NE(ui.messages[2].find("no-such-folder/a.cti"), std::string::npos) << ui.messages[2];
-    EXPECT_FALSE(profile->lastExport());
+    for (std::string m : ui.messages) {
+        const std::size_t at = m.find(folder.string());
+        g(at == std::string::npos ? m : m.replace(at, folder.string().size(), "DIR"));
+    }
+    g(profile->lastExport().has_value());
 }
 
 TEST_F(ProfileExportWindow, EditedTimeFieldsDisableSaveDataUntilTheNextMeasurement) {

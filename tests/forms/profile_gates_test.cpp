@@ -107,25 +107,20 @@ TEST_F(ProfileGates, CouplingRaisesStartOnlyForAReferenceBelowTheTestGate) {
     }
 }
 
+// 5 kHz: 90 % of the period is 180 us. Just below the limit goes through; a disabled source
+// width still counts.
 TEST_F(ProfileGates, ApplyRefusesAt90PercentAndChangesNothing) {
-    openWithGates(kTwoPortExternal);  // 5 kHz: 90 % of the period is 180 us
+    Golden g(__FILE__);
+    openWithGates(kTwoPortExternal);
     enter("VexoEdit_width(1)", "180us");
     ASSERT_EQ(controls().click("b_Apply"), std::nullopt);
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{
-                  "The pulse width must be less than 90% of the pulse period (1/PRF)"});
-    EXPECT_EQ(ui.kinds, std::vector<MessageKind>{MessageKind::Warning});
-    EXPECT_EQ(form.VexoEdit_width[1].value(), 1e-6);
-    EXPECT_FALSE(form.lastApply().has_value());
-    EXPECT_TRUE(profile->b_Apply.enabled);
-    EXPECT_FALSE(profile->b_meas.enabled);
-    // Just below the limit goes through; a disabled source width still counts.
+    g(ui.messages, ui.kinds, form.VexoEdit_width[1].value(), form.lastApply().has_value(),
+      profile->b_Apply.enabled, profile->b_meas.enabled);
     enter("VexoEdit_width(1)", "179us");
     profile->VexoEdit_width[0].setValue(180e-6);
     profile->VexoEdit_width[0].setEnabled(false);
     ASSERT_EQ(controls().click("b_Apply"), std::nullopt);
-    EXPECT_EQ(ui.messages.size(), 2u);
-    EXPECT_FALSE(form.lastApply().has_value());
+    g(ui.messages.size(), form.lastApply().has_value());
 }
 
 // Apply copies the gates to the main window, applies, and sets start to the offset; a disabled

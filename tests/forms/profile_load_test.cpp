@@ -39,12 +39,8 @@ TEST_F(ProfileLoad, GatesAndDutyTextComeFromTheMainWindow) {
     form.VexoEdit_width[0].setEnabled(false);
     form.lbl_DutyCycle.caption = "A IF Gate :0.5%\n";
     reopen();
-    EXPECT_EQ(profile->VexoEdit_width[2].value(), 3e-6);
-    EXPECT_EQ(profile->VexoEdit_delay[2].value(), 4e-6);
-    EXPECT_FALSE(profile->VexoEdit_delay[3].enabled());
-    EXPECT_TRUE(profile->VexoEdit_width[3].enabled());
-    EXPECT_FALSE(profile->VexoEdit_width[0].enabled());
-    EXPECT_EQ(profile->lbl_DutyCycle.caption, "A IF Gate :0.5%\n");
+    Golden g(__FILE__);
+    g.lines(shown(controls(), {"VexoEdit_width", "VexoEdit_delay", "lbl_DutyCycle"}));
 }
 
 // S21 on a two-port analyzer: test gate B (row 2, 3 us), reference gate R1 (row 3). "Couple

@@ -52,10 +52,10 @@ TEST_F(ProfileSweep, StopFromTheEventLoopEndsTheSweepOnceWithoutData) {
             EXPECT_EQ(profile->b_meas.caption, "Measure");
         };
         measure();
-        EXPECT_EQ(passes, 3);  // no second sweep ran inside the first
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"Measurement Aborted"});
-        EXPECT_TRUE(profile->profileData().empty());
-        EXPECT_FALSE(profile->sweepRunning());
+        // No second sweep ran inside the first.
+        EXPECT_EQ(
+            std::tuple(passes, ui.messages, profile->profileData().size(), profile->sweepRunning()),
+            std::tuple(3, std::vector<std::string>{"Measurement Aborted"}, 0u, false));
         ui.messages.clear();
         ui.onProcessEvents = nullptr;
     }
@@ -96,10 +96,11 @@ TEST_F(ProfileSweep, TooManyPointsAreRefusedBeforeAnyInstrumentCall) {
     ASSERT_EQ(controls().enterText("VexoEdit_stop", "25ms"), std::nullopt);
     bench.trace()->clear();
     measure();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
-                               "The number of points must be less than 16001 and greater than 1"});
-    EXPECT_TRUE(bench.lines().empty());
-    EXPECT_TRUE(profile->mayClose());
+    EXPECT_EQ(std::tuple(ui.messages, bench.lines().size(), profile->mayClose()),
+              std::tuple(
+                  std::vector<std::string>{
+                      "The number of points must be less than 16001 and greater than 1"},
+                  0u, true));
 }
 
 // A format switch redraws without the instruments and keeps the marker. Edited fields set the

@@ -57,12 +57,9 @@ TEST(FailingStartup, AnalyzerErrorPropagatesAndLeavesTheStateAlone) {
         } catch (const InstrumentError& e) {
             EXPECT_EQ(e.description(), "-999 Analyzer not responding");
         }
-        EXPECT_EQ(state.PRF, 777.0);
-        EXPECT_EQ(state.NumOutputs, 3);
-        EXPECT_TRUE(state.ReceiverNames.empty());
-        EXPECT_FALSE(isTrue(state.NeedsCalculation));
-        EXPECT_EQ(form.rowCount(), 5);
-        EXPECT_TRUE(form.b_apply.enabled);
+        EXPECT_EQ(std::tuple(state.PRF, state.NumOutputs, state.ReceiverNames.size(),
+                             isTrue(state.NeedsCalculation), form.rowCount(), form.b_apply.enabled),
+                  std::tuple(777.0, 3, 0u, false, 5, true));
     }
 }
 
