@@ -22,7 +22,10 @@ TEST(SdataReply, FieldsOf19CharactersAtAPitchOf20ReadAsTheGeneralNumberForm) {
     EXPECT_EQ(parseSdataReply("+1.00000000000E+000;-2.50000000000E-001#junk", 1),
               (ProfileData{{1.0, -0.25}}));
     // Every field to the last bit, near and far from 1, in the analyzer's layout and others.
-    std::vector<std::string> fields = {"-0.00000000000E+000", "+1.5", " 7E2", "12.5e-3", "1.E1"};
+    // Fields of exactly 19 characters outside the analyzer's layout take the quick path.
+    std::vector<std::string> fields = {
+        "-0.00000000000E+000", "+1.5", " 7E2", "12.5e-3", "1.E1", "-1234567.8901234e-3",
+        "1234567890123456789"};
     for (int e = -40; e <= 40; ++e) {
         for (const double m : {1.0, -1.23456789012345, 9.99999999999999}) {
             fields.push_back(sim::sdataField(m * std::pow(10.0, e)));

@@ -37,17 +37,20 @@ TEST(ConfigFile, EndsTitlesLayoutsAndDecimalCommas) {
         l.at(at) = text;
         return joinLines(l);
     };
-    std::vector<std::string> twoPort = {first(67),
-                                        first(68),
-                                        first(81),
-                                        first(1),
-                                        "",
-                                        two + "x\r\n",
-                                        two + "\r\n \r\n",
-                                        four,
-                                        first(5) + std::string(50, '9') + "\r\n",
-                                        first(5) + "1,000.5\r\n",
-                                        first(5) + "1,0,5\r\n"};
+    std::vector<std::string> twoPort = {
+        first(67),
+        first(68),
+        first(81),
+        first(1),
+        "",
+        two + "x\r\n",
+        two + "\r\n \r\n",
+        four,
+        first(5) + std::string(50, '9') + "\r\n",
+        first(5) + std::string(40, '9') + "\r\n",
+        first(5) + "1,000.5\r\n",
+        first(5) + "1,0,5\r\n",
+    };
     for (const std::size_t title : {0, 2, 4, 10, 16, 21, 67, 70, 79})
         twoPort.push_back(with(lines, title, "x"));
     Golden g(__FILE__);
