@@ -134,6 +134,7 @@ TEST_F(ProfileGates, ApplyCopiesToTheMainWindowAppliesAndSetsStartToTheOffset) {
     enter("VexoEdit_width(1)", "2us");
     ASSERT_EQ(controls().setChecked("chk_coupled", true), std::nullopt);
     note(g);
+    profile->VexoEdit_width[4].setValue(1.5e-6);  // the last row goes over too, disabled or not
     profile->VexoEdit_width[4].setEnabled(false);
     ASSERT_EQ(controls().click("b_Apply"), std::nullopt);
     g(ui.messages, form.lastApply().has_value() && !form.lastApply()->failure);
