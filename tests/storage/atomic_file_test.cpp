@@ -58,7 +58,11 @@ TEST_F(AtomicFile, FailuresLeaveTheOldFileAndNameFileAndReason) {
     EXPECT_EQ(read(folder().string(), 8),
               "cannot read \"" + folder().string() + "\": Is a directory");
     EXPECT_EQ(fileCount(), 2);
+}
+
+TEST_F(AtomicFile, WriteProtectionIsKept) {
     if (::geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+    writeBytes(path("a.zpc"), "123456789");
     fs::permissions(path("a.zpc"), fs::perms::owner_read);
     EXPECT_EQ(write("a.zpc", "new"), "cannot write " + quoted("a.zpc") + ": Permission denied");
     fs::permissions(path("a.zpc"), fs::perms::owner_all);
@@ -66,7 +70,7 @@ TEST_F(AtomicFile, FailuresLeaveTheOldFileAndNameFileAndReason) {
     EXPECT_EQ(write("a.zpc", "new"),
               "cannot create a temporary file beside " + quoted("a.zpc") + ": Permission denied");
     EXPECT_EQ(readBytes(path("a.zpc")), "123456789");
-    EXPECT_EQ(fileCount(), 2);
+    EXPECT_EQ(fileCount(), 1);
 }
 
 }  // namespace
