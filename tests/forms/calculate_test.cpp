@@ -1,4 +1,5 @@
-// Timing rules, the duty-cycle text and Calculate on both solver paths.
+// Timing rules, the duty-cycle text and Calculate on both solver paths: what the solver is given
+// and what the window takes back.
 
 #include <cmath>
 
@@ -6,9 +7,6 @@
 
 namespace zp::test {
 namespace {
-
-constexpr const char* kWidthLimit =
-    "The pulse width must be less than 90% of the pulse period (1/PRF)";
 
 class Calculate : public FormTest {
   protected:
@@ -29,6 +27,12 @@ class Calculate : public FormTest {
         ui.messages.clear();
         ui.kinds.clear();
     }
+    // The solved values the window keeps.
+    void solved(Golden& g) {
+        g(state.PRF, state.IFBWHz, state.SolvedIFCount, state.SolvedFreqOffset,
+          state.ConverterDelay, state.GatedSolveTicks, state.IntSolveList1);
+        g.lines(shown(form.controls(), {"VexoEdit_prf", "VexoEdit_pri", "VexoEdit_IFBW"}));
+    }
 };
 
 TEST_F(Calculate, WidthLimitIsStrictAndAFailedTestSolvesNothing) {
@@ -41,78 +45,52 @@ TEST_F(Calculate, WidthLimitIsStrictAndAFailedTestSolvesNothing) {
     row(0, 9e-6, -1, false);  // ...but row 0 always does
     form.b_calculate_Click();
     EXPECT_EQ(solver.created, 0);
-    expectUnsolved(kWidthLimit);
+    expectUnsolved("The pulse width must be less than 90% of the pulse period (1/PRF)");
     EXPECT_EQ(state.PRF, 0.0);
     EXPECT_EQ(ui.pointers, (std::vector<Pointer>{Pointer::Busy, Pointer::Normal}));
 }
 
-TEST_F(Calculate, AutoGainAtThe50kHzAnd100nsBoundaries) {
-    const struct {
-        double prf, narrowest;
-        int gain;
-    } cases[] = {{50000, 0.999e-6, 1},
-                 {50000, 1e-6, 0},
-                 {50001, 0.999e-6, 0},
-                 {50001, 1e-7, 0},
-                 {50001, 99e-9, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.prf << " Hz, " << c.narrowest << " s");
-        state.PRF = c.prf;
-        for (int r = 0; r < 5; ++r) row(r, r == 4 ? c.narrowest : 2e-6);
-        EXPECT_EQ(form.FAutoGain(), c.gain);
+// The automatic gain at the 50 kHz and 100 ns boundaries; the external path's decade, IF
+// bandwidth (ties to even) and converter delay; a second press without a change solves nothing.
+TEST_F(Calculate, AutoGainAndTheExternalPath) {
+    Golden g(__FILE__);
+    const double gains[][2] = {
+        {50000, 0.999e-6}, {50000, 1e-6}, {50001, 0.999e-6}, {50001, 1e-7}, {50001, 99e-9},
+    };
+    for (const auto& [prf, narrowest] : gains) {
+        state.PRF = prf;
+        for (int r = 0; r < 5; ++r) row(r, r == 4 ? narrowest : 2e-6);
+        g("auto gain", prf, narrowest, form.FAutoGain());
     }
-}
-
-TEST_F(Calculate, ExternalPathPassesDecadeIfbwAndConverterDelay) {
-    const std::pair<double, int> cases[] = {{999, -1}, {1000, -1}, {5000, 0}, {10000, 1},
-                                            {1e6, 2},  {500, -1},  {0.5, -4}};
     for (auto& width : form.VexoEdit_width) width.setValue(100e-9);  // fits 1 MHz
-    for (const auto& [prf, decade] : cases) {
-        SCOPED_TRACE(prf);
+    for (const double prf : {999.0, 1000.0, 5000.0, 10000.0, 1e6, 500.0, 0.5}) {
         typePrf(prf);
         form.b_calculate_Click();
-        EXPECT_EQ(solver.decade, decade);
-        EXPECT_EQ(solver.desiredPrf, prf);
     }
-    EXPECT_EQ(solver.flag, kTrue);
-    EXPECT_EQ(solver.fixedPrf, kTrue);
-    EXPECT_EQ(solver.converterDelay, 0.0);
-    // A second press without a change does not solve again.
-    const int solved = solver.created;
     form.b_calculate_Click();
-    EXPECT_EQ(solver.created, solved);
-
     type(form.VexoEdit_IFBW, 2500.5);
     form.m_ConverterMeas_Click();
     ASSERT_EQ(form.controls().setChecked("chk_FixedPRF", false), std::nullopt);
     form.b_calculate_Click();
-    EXPECT_EQ(solver.ifbwHzIn, 2500);  // ties to even
-    EXPECT_EQ(solver.converterDelay, 6.2e-6);
-    EXPECT_EQ(state.ConverterDelay, 6.2e-6);
-    EXPECT_EQ(solver.fixedPrf, kFalse);
-    EXPECT_EQ(solver.calls, std::vector<std::string>(solver.created, "SolveExternal"));
-    EXPECT_TRUE(ui.messages.empty());
+    g(solver.created, solver.calls, ui.messages);
+    solved(g);
 }
 
 TEST_F(Calculate, ResultsGoIntoTheFieldsWithoutRunningRules) {
+    Golden g(__FILE__);
     form.VexoEdit_pri.setValue(123e-6);
-    form.b_calculate_Click();
-    EXPECT_EQ(form.VexoEdit_pri.value(), 123e-6) << "an unmoved PRF leaves the interval alone";
-    EXPECT_EQ(state.PRF, 5000);
-
+    form.b_calculate_Click();  // an unmoved PRF leaves the interval alone
+    solved(g);
     typePrf(5000);
     solver.prf = 6000.5;  // would be cut to 6000 by the PRF rule
     solver.ifbw = 3001;
     form.b_calculate_Click();
-    EXPECT_EQ(form.VexoEdit_prf.value(), 6000.5);
-    EXPECT_EQ(form.VexoEdit_IFBW.value(), 3001);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_pri.value(), 1 / 6000.5);
-    EXPECT_FALSE(isTrue(state.NeedsCalculation));
-    EXPECT_TRUE(form.b_apply.enabled);
-    EXPECT_EQ(state.SolvedIFCount, 7);
+    solved(g);
+    g(state.NeedsCalculation, form.b_apply.enabled);
 }
 
 TEST_F(Calculate, InternalPathsGetTheClockAndTheGateRows) {
+    Golden g(__FILE__);
     load(kTwoPortInternal);
     row(0, 8e-6, 9e-6);
     row(1, 1e-6);
@@ -121,25 +99,17 @@ TEST_F(Calculate, InternalPathsGetTheClockAndTheGateRows) {
     row(4, 5e-6, 4e-6, false);
     solver.ifbw = 2500.5;
     form.b_calculate_Click();
-    ASSERT_EQ(solver.calls, std::vector<std::string>{"SolveInternalGated"});
-    EXPECT_EQ(solver.highestGateDelay, 2e-6);
-    EXPECT_EQ(solver.widestGateWidth, 3e-6);
-    EXPECT_EQ(solver.pulseClockHz, 100e6);
-    EXPECT_EQ(solver.ifbwIn, 500);
-    EXPECT_EQ(state.IFBWHz, 2500);
-    EXPECT_EQ(form.VexoEdit_IFBW.value(), 2500);
-    EXPECT_EQ(state.GatedSolveTicks, 42);
-
+    solved(g);
     load(kTwoPortSlowClock);
     form.m_NoSWGating_Click();
     form.b_calculate_Click();
-    EXPECT_EQ(solver.calls.back(), "SolveInternal");
-    EXPECT_EQ(solver.pulseClockHz, 60e6);
-    EXPECT_EQ(state.IntSolveList1, (std::vector<std::int32_t>{1, 2, 3}));
+    solved(g);
+    g(solver.calls);
 }
 
 // A failed solve is reported once and keeps the last good solution and the fields as they were.
 TEST_F(Calculate, SolverFailuresAreReportedAndChangeNothing) {
+    Golden g(__FILE__);
     form.b_calculate_Click();  // a first solution to fall back on
     type(form.VexoEdit_width[1], 2e-6);
     state.SolvedIFCount = 3;
@@ -148,10 +118,7 @@ TEST_F(Calculate, SolverFailuresAreReportedAndChangeNothing) {
     ui.pointers.clear();
     form.b_calculate_Click();
     expectUnsolved("solver exploded");
-    EXPECT_EQ(state.PRF, 5000);
-    EXPECT_EQ(state.SolvedIFCount, 3);
-    EXPECT_EQ(state.SolvedFreqOffset, 123.0);  // from the first solve, not the failed one
-    EXPECT_EQ(form.VexoEdit_prf.value(), 5000);
+    solved(g);
     EXPECT_EQ(ui.pointers, (std::vector<Pointer>{Pointer::Busy, Pointer::Normal}));
 
     solver.error.reset();
@@ -162,11 +129,8 @@ TEST_F(Calculate, SolverFailuresAreReportedAndChangeNothing) {
     expectUnsolved(
         "No solution found.\nFor more information, see \"Pulsed Application\" in Veltrix Zentra "
         "online help.");
-    EXPECT_EQ(form.VexoEdit_prf.value(), 12340);
-    EXPECT_EQ(form.lbl_DutyCycle.caption, "");
-
+    g(form.VexoEdit_prf.value(), form.lbl_DutyCycle.caption);
     for (const char* model : {kTwoPortExternal, kTwoPortInternal}) {
-        SCOPED_TRACE(model);
         load(model);
         solver.prf = std::nan("");
         form.b_calculate_Click();
@@ -191,39 +155,34 @@ TEST(CalculateWithoutSolver, MissingSolverIsReported) {
     }
 }
 
+// The bench's own solver keeps a fixed PRF and moves a free one.
 TEST(CalculateOnSimBench, DefaultSolverKeepsOrMovesThePrf) {
+    Golden g(__FILE__);
     PulsedModule state;
     ModelBench bench;  // listed, no internal generators: the external path
     ScriptedInteraction ui;
     MainForm form{state, bench, ui};
     form.Form_Load();
-    ASSERT_EQ(form.VexoEdit_IFBW.enter(3000), std::nullopt);
-    form.b_calculate_Click();
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(form.VexoEdit_prf.value(), 5000);
-    EXPECT_EQ(form.VexoEdit_IFBW.value(), 2500);
-    EXPECT_EQ(state.SolvedIFCount, 2);
-    EXPECT_TRUE(form.b_apply.enabled);
-
-    ASSERT_EQ(form.controls().setChecked("chk_FixedPRF", false), std::nullopt);
-    ASSERT_EQ(form.VexoEdit_IFBW.enter(3000), std::nullopt);
-    form.b_calculate_Click();
-    EXPECT_EQ(form.VexoEdit_prf.value(), 6000);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_pri.value(), 1.0 / 6000);
+    for (const bool fixed : {true, false}) {
+        ASSERT_EQ(form.controls().setChecked("chk_FixedPRF", fixed), std::nullopt);
+        ASSERT_EQ(form.VexoEdit_IFBW.enter(3000), std::nullopt);
+        form.b_calculate_Click();
+        g(ui.messages, state.SolvedIFCount, form.b_apply.enabled);
+        g.lines(shown(form.controls(), {"VexoEdit_prf", "VexoEdit_pri", "VexoEdit_IFBW"}));
+    }
 }
 
 TEST_F(Calculate, DutyCycleListsEnabledRows) {
+    Golden g(__FILE__);
     typePrf(100000);
     for (int r : {0, 2, 3}) form.VexoEdit_width[r].setEnabled(false);
     row(1, 1.25e-6);
     row(4, 2.5e-6);
     form.b_calculate_Click();
-    EXPECT_EQ(form.lbl_DutyCycle.caption, "A IF Gate :12.5%\nR2 IF Gate :25%\n");
-
+    g(form.lbl_DutyCycle.caption);
     row(0, 1.234567e-6);
     form.SUpdateDutyCycle();
-    EXPECT_EQ(form.lbl_DutyCycle.caption,
-              "Source Modulation :12.3457%\nA IF Gate :12.5%\nR2 IF Gate :25%\n");
+    g(form.lbl_DutyCycle.caption);
 }
 
 }  // namespace

@@ -9,125 +9,96 @@ namespace {
 
 using EntryRules = FormTest;
 
+// Program writes do not run the rules, and a refused entry changes nothing. A PRF beyond the
+// field's range is clamped before the rule reads it back.
 TEST_F(EntryRules, PrfAndPriFollowEachOtherOnEntriesOnly) {
-    // Program writes do not run the rules, and a refused entry changes nothing.
+    Golden g(__FILE__);
     form.VexoEdit_prf.setValue(12345);
     form.VexoEdit_width[1].setValue(1.23456e-6);
-    EXPECT_NE(form.VexoEdit_prf.enter(200e6), std::nullopt);
-    EXPECT_EQ(form.VexoEdit_prf.value(), 12345);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_pri.value(), 200e-6);
-    EXPECT_EQ(form.VexoEdit_width[1].value(), 1.23456e-6);
-
+    g(form.VexoEdit_prf.enter(200e6));
+    g(form.VexoEdit_prf.value(), form.VexoEdit_pri.value(), form.VexoEdit_width[1].value());
     typePrf(10000);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_pri.value(), 100e-6);
-    type(form.VexoEdit_pri, 200e-6);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_prf.value(), 5000);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_pri.value(), 200e-6);
-    // A PRF beyond the field's range is clamped before the rule reads it back.
-    type(form.VexoEdit_pri, 1e18);
-    EXPECT_EQ(form.VexoEdit_prf.value(), 0.001);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_pri.value(), 1000);
-    type(form.VexoEdit_pri, 3.4e-9);
-    EXPECT_EQ(form.VexoEdit_prf.value(), 165e6);
+    g(form.VexoEdit_prf.value(), form.VexoEdit_pri.value());
+    for (const double pri : {200e-6, 1e18, 3.4e-9}) {
+        type(form.VexoEdit_pri, pri);
+        g(form.VexoEdit_prf.value(), form.VexoEdit_pri.value());
+    }
 }
 
+// Four or five characters kept; a step steps up, a four-character text never. The exponent is
+// exact just below a power of ten, and the kept characters follow the text (one below 10000
+// reads "10000"). Below 1 Hz the step is a ten-thousandth. The program's own run of the rule
+// never steps up; widths keep four characters too and step up only from a step.
 TEST_F(EntryRules, PrfKeepsFourOrFiveCharactersAndStepsUpOnlyAfterAStep) {
-    struct Case {
-        double entered;
-        ChangeSource how;
-        double kept;
-    };
-    constexpr auto T = ChangeSource::Typed;
-    constexpr auto S = ChangeSource::Step;
-    const Case cases[] = {
-        {12345, T, 12340},
-        {123.456, T, 123.4},
-        {1000, T, 1000},
-        {165e6, T, 165e6},
-        {0.0012345, T, 0.001},
-        {9999.999, T, 9999},  // the exponent is exact just below a power of ten
-        {99999999.9, T, 99990000},
-        // Its text rounds up to "10000": the kept characters follow the text.
-        {std::nextafter(10000.0, 0.0), T, 10000},
-        {10001, T, 10000},
-        {10001, S, 10010},
-        {123.41, S, 123.5},
-        {0.56781, S, 0.5671},  // below 1 Hz the step is a ten-thousandth
-        {1001, S, 1001},       // a four-character text is never stepped up
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.entered << (c.how == S ? " stepped" : " typed"));
-        type(form.VexoEdit_prf, c.entered, c.how);
-        EXPECT_EQ(form.VexoEdit_prf.value(), c.kept);
+    Golden g(__FILE__);
+    for (const double typed : {12345.0, 123.456, 1000.0, 165e6, 0.0012345, 9999.999, 99999999.9,
+                               std::nextafter(10000.0, 0.0), 10001.0}) {
+        type(form.VexoEdit_prf, typed);
+        g("typed", typed, form.VexoEdit_prf.value());
     }
-    // The program's own run of the rule never steps up, whatever the field saw last.
+    for (const double stepped : {10001.0, 123.41, 0.56781, 1001.0}) {
+        type(form.VexoEdit_prf, stepped, ChangeSource::Step);
+        g("stepped", stepped, form.VexoEdit_prf.value());
+    }
     form.VexoEdit_prf.setValue(20001);
     form.prfRule();
-    EXPECT_EQ(form.VexoEdit_prf.value(), 20000);
-    // Widths keep four characters too and step up only from a step.
-    type(form.VexoEdit_width[1], 0.0012341);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_width[1].value(), 0.001234);
-    type(form.VexoEdit_width[1], 0.0012341, ChangeSource::Step);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_width[1].value(), 0.001244);
+    g(form.VexoEdit_prf.value());
+    for (const ChangeSource how : {ChangeSource::Typed, ChangeSource::Step}) {
+        type(form.VexoEdit_width[1], 0.0012341, how);
+        g(form.VexoEdit_width[1].value());
+    }
 }
 
+// A PRF change pulls back the enabled delays only: 372 degrees -> 340 / (110 kHz x 360).
 TEST_F(EntryRules, DelaysArePulledBackTo340Degrees) {
+    Golden g(__FILE__);
     typePrf(100000);
-    type(form.VexoEdit_delay[1], 9.5e-6);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_delay[1].value(), 9.444e-6);
-    type(form.VexoEdit_delay[1], 9.4e-6);
-    EXPECT_DOUBLE_EQ(form.VexoEdit_delay[1].value(), 9.4e-6);
-
-    // A PRF change pulls back the enabled delays only: 372 degrees -> 340 / (110 kHz x 360).
+    for (const double delay : {9.5e-6, 9.4e-6}) {
+        type(form.VexoEdit_delay[1], delay);
+        g(form.VexoEdit_delay[1].value());
+    }
     for (int r : {0, 2, 4}) {
         form.VexoEdit_delay[r].setValue(9.4e-6);
         form.VexoEdit_delay[r].setEnabled(r != 2);
     }
     typePrf(110000);
-    for (int r : {0, 1, 4}) EXPECT_DOUBLE_EQ(form.VexoEdit_delay[r].value(), 8.585e-6) << r;
-    EXPECT_DOUBLE_EQ(form.VexoEdit_delay[2].value(), 9.4e-6);
+    for (int r = 0; r < 5; ++r) g(r, form.VexoEdit_delay[r].value());
 }
 
+// Rows on the same external output follow each other; a table row beyond the window's rows, the
+// same address on another output, or an unreadable address shares with nobody.
 TEST_F(EntryRules, RowsOnTheSameExternalOutputFollowEachOther) {
+    Golden g(__FILE__);
     state.SWriteRow(4, state.SReadRow(0));
-    EXPECT_EQ(form.sharedRows(4), std::vector<int>{0});
-    // A table row beyond the window's rows shares with nobody.
+    g(form.sharedRows(4));
     state.Table.resize(6);
     state.SWriteRow(5, state.SReadRow(0));
-    EXPECT_EQ(form.sharedRows(0), std::vector<int>{4});
+    g(form.sharedRows(0));
     state.Table.resize(5);
     state.SWriteRow(3, state.SReadRow(1));
-    EXPECT_EQ(form.sharedRows(3), std::vector<int>{1});
-    EXPECT_TRUE(form.sharedRows(2).empty());
-
+    g(form.sharedRows(3), form.sharedRows(2));
     type(form.VexoEdit_width[1], 2e-6);
-    EXPECT_EQ(form.VexoEdit_width[3].value(), 2e-6);
     type(form.VexoEdit_delay[3], 3e-6);
-    EXPECT_EQ(form.VexoEdit_delay[1].value(), 3e-6);
-    EXPECT_EQ(form.VexoEdit_delay[2].value(), 0);
-
-    // The same address on another output, or an unreadable address, shares with nobody.
+    g(form.VexoEdit_width[3].value(), form.VexoEdit_delay[1].value(),
+      form.VexoEdit_delay[2].value());
     PGRow other = state.SReadRow(1);
     other.gateOutput = static_cast<std::int16_t>(other.gateOutput == 1 ? 2 : 1);
     state.SWriteRow(3, other);
-    EXPECT_TRUE(form.sharedRows(1).empty());
+    g(form.sharedRows(1));
     state.SWriteRow(3, state.SReadRow(1));
     state.Table.cell(3, GpibAddress) = std::string("abc");
-    EXPECT_TRUE(form.sharedRows(1).empty());
-    EXPECT_TRUE(form.sharedRows(3).empty());
-    EXPECT_EQ(form.VexoEdit_width[3].enter(2e-6), std::nullopt);
+    g(form.sharedRows(1), form.sharedRows(3), form.VexoEdit_width[3].enter(2e-6));
 }
 
+// Row 0 drives internal output 1, every gate row output 2, whatever their GPIB settings.
 TEST_F(EntryRules, InternalGeneratorsShareByInternalOutputOnly) {
+    Golden g(__FILE__);
     load(kTwoPortInternal);
-    // Row 0 drives output 1, every gate row output 2, whatever their GPIB settings.
-    EXPECT_EQ(form.sharedRows(2), (std::vector<int>{1, 3, 4}));
+    g(form.sharedRows(2));
     type(form.VexoEdit_width[3], 4e-6);
-    EXPECT_EQ(form.VexoEdit_width[1].value(), 4e-6);
-    EXPECT_EQ(form.VexoEdit_width[0].value(), 1e-6);
     type(form.VexoEdit_delay[1], 5e-6);
-    EXPECT_EQ(form.VexoEdit_delay[4].value(), 5e-6);
-    EXPECT_EQ(form.VexoEdit_delay[0].value(), 0);
+    g(form.VexoEdit_width[1].value(), form.VexoEdit_width[0].value(),
+      form.VexoEdit_delay[4].value(), form.VexoEdit_delay[0].value());
 }
 
 TEST_F(EntryRules, EveryTimingChangeInvalidatesButNoSwGatingKeepsApplyOnAWidth) {
@@ -142,21 +113,16 @@ TEST_F(EntryRules, EveryTimingChangeInvalidatesButNoSwGatingKeepsApplyOnAWidth) 
             form.m_PulseProfile.enabled = form.b_PulseProfile.enabled = true;
             change();
             const bool kept = noSwGating && &change == &changes[2];
-            EXPECT_EQ(isTrue(state.NeedsCalculation), !kept);
-            EXPECT_EQ(form.b_apply.enabled, kept);
-            EXPECT_FALSE(form.m_PulseProfile.enabled);
-            EXPECT_FALSE(form.b_PulseProfile.enabled);
+            EXPECT_EQ(std::tuple(isTrue(state.NeedsCalculation), form.b_apply.enabled,
+                                 form.m_PulseProfile.enabled, form.b_PulseProfile.enabled),
+                      std::tuple(!kept, kept, false, false));
         }
     }
 }
 
 TEST_F(EntryRules, RowsOutsideTheWindowAreRefused) {
-    try {
-        form.widthRule(5);
-        ADD_FAILURE() << "row 5 taken";
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "row 5 is outside the rows 0 to 4");
-    }
+    EXPECT_EQ(thrown<std::out_of_range>([&] { form.widthRule(5); }),
+              "row 5 is outside the rows 0 to 4");
     EXPECT_THROW(form.delayRule(-1), std::out_of_range);
     EXPECT_TRUE(form.sharedRows(7).empty());
 }

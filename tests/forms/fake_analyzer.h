@@ -13,6 +13,7 @@
 #include "core/timing_solver.h"
 #include "forms/control_registry.h"
 #include "forms/interaction.h"
+#include "golden.h"
 
 namespace zp::test {
 
@@ -26,22 +27,27 @@ class ScriptedInteraction : public Interaction {
     std::function<void()> onProcessEvents;
     std::function<void(FormModel&)> onShowModal;
     int modalShown = 0;
+    // Questions asked, each answered `answerYes`.
+    std::vector<std::string> questions;
+    bool answerYes = false;
+    // The next open dialog's file and save dialog's choice (each used once), and the filters of
+    // the dialogs shown.
+    std::optional<std::string> openFile;
+    std::optional<SaveFileChoice> saveFile;
+    std::vector<std::string> saveFilters, openFilters;
 
     void message(const std::string& text, MessageKind kind) override {
         messages.push_back(text);
         kinds.push_back(kind);
     }
-    // Questions asked, each answered `answerYes`.
-    std::vector<std::string> questions;
-    bool answerYes = false;
-    // The next save dialog's choice, used once, and the filters of the save dialogs shown.
-    std::optional<SaveFileChoice> saveFile;
-    std::vector<std::string> saveFilters;
     bool ask(const std::string& text) override {
         questions.push_back(text);
         return answerYes;
     }
-    std::optional<std::string> chooseOpenFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseOpenFile(const std::string& filter) override {
+        openFilters.push_back(filter);
+        return std::exchange(openFile, std::nullopt);
+    }
     std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter) override {
         saveFilters.push_back(filter);
         return std::exchange(saveFile, std::nullopt);
@@ -60,79 +66,54 @@ class ScriptedInteraction : public Interaction {
     }
 };
 
-// What a recording solver saw and what it answers. Shared with the test after the form's
-// factory has handed the solver over.
+// What a recording solver answers and saw. Shared with the test after the form's factory has
+// handed the solver over.
 struct SolverScript {
-    // Answers: the solved PRF (nothing keeps the desired one), the IF bandwidth in Hz.
-    std::optional<double> prf;
-    std::optional<double> ifbw;
+    // Answers: the solved PRF and IF bandwidth in Hz (nothing keeps the desired), or an error.
+    std::optional<double> prf, ifbw;
     std::optional<std::string> error;
-
     int created = 0;
+    // "SolveExternal prf ifbwHz converterDelay decade fixedPrf flag",
+    // "SolveInternal[Gated] prf ifbw pulseClockHz fixedPrf [highestGateDelay widestGateWidth]".
     std::vector<std::string> calls;
-    std::int16_t decade = 0;
-    double converterDelay = -1;
-    double desiredPrf = 0;
-    std::int32_t ifbwHzIn = 0;
-    double ifbwIn = 0;
-    double pulseClockHz = 0;
-    Bool16 fixedPrf = 0;
-    Bool16 flag = 0;
-    double highestGateDelay = -1;
-    double widestGateWidth = -1;
 };
 
 class RecordingSolver : public TimingSolver {
   public:
     explicit RecordingSolver(SolverScript& s) : s_(s) {}
-
     void SolveReceiver(double, double, std::int16_t& rxValue) override { rxValue = 0; }
 
   private:
     ExternalSolution external(const ExternalRequest& r) override {
-        s_.calls.push_back("SolveExternal");
-        s_.desiredPrf = r.prf;
-        s_.ifbwHzIn = r.ifbwHz;
-        s_.converterDelay = r.converterDelay;
-        s_.decade = r.decade;
-        s_.fixedPrf = r.fixedPrf;
-        s_.flag = r.flag;
+        record("SolveExternal", r.prf, r.ifbwHz, r.converterDelay, r.decade, r.fixedPrf, r.flag);
         ExternalSolution out{r.prf, 7, r.ifbwHz, 123.0, r.converterDelay};
         answer(out.prf);
         if (s_.ifbw) out.ifbwHz = static_cast<std::int32_t>(*s_.ifbw);
         return out;
     }
-
     InternalSolution internal(const InternalRequest& r) override {
-        return recordInternal("SolveInternal", r, {1, 2, 3});
+        record("SolveInternal", r.prf, r.ifbw, r.pulseClockHz, r.fixedPrf);
+        return internalAnswer(r, {1, 2, 3});
     }
-
     InternalSolution internalGated(const InternalRequest& r, const GateWindow& gate) override {
-        s_.highestGateDelay = gate.highestGateDelay;
-        s_.widestGateWidth = gate.widestGateWidth;
-        InternalSolution out = recordInternal("SolveInternalGated", r, {4, 5});
+        record("SolveInternalGated", r.prf, r.ifbw, r.pulseClockHz, r.fixedPrf,
+               gate.highestGateDelay, gate.widestGateWidth);
+        InternalSolution out = internalAnswer(r, {4, 5});
         out.gate.time1 = gate.highestGateDelay;
         out.gate.ticks = 42;
         return out;
     }
-
-    InternalSolution recordInternal(const char* name, const InternalRequest& r,
-                                    std::vector<std::int32_t> answerList) {
-        s_.calls.push_back(name);
-        s_.desiredPrf = r.prf;
-        s_.ifbwIn = r.ifbw;
-        s_.pulseClockHz = r.pulseClockHz;
-        s_.fixedPrf = r.fixedPrf;
-        InternalSolution out;
-        out.prf = r.prf;
-        out.ifbw = r.ifbw;
-        out.pulseClockHz = r.pulseClockHz;
-        out.time1 = 1.0;
-        out.time2 = 2.0;
-        out.list1 = std::move(answerList);
+    InternalSolution internalAnswer(const InternalRequest& r, std::vector<std::int32_t> list) {
+        InternalSolution out{r.prf, r.ifbw, 1.0, 2.0, r.pulseClockHz, std::move(list), {}, {}, {}};
         answer(out.prf);
         if (s_.ifbw) out.ifbw = *s_.ifbw;
         return out;
+    }
+    template <class... T>
+    void record(const char* name, const T&... given) {
+        std::string line = name;
+        ((line += " " + note(given)), ...);
+        s_.calls.push_back(line);
     }
     void answer(double& prf) {
         if (s_.prf) prf = *s_.prf;
@@ -151,11 +132,7 @@ class PassThroughSolver final : public TimingSolver {
         return {r.prf, 0, r.ifbwHz, 0.0, r.converterDelay};
     }
     InternalSolution internal(const InternalRequest& r) override {
-        InternalSolution out;
-        out.prf = r.prf;
-        out.ifbw = r.ifbw;
-        out.pulseClockHz = r.pulseClockHz;
-        return out;
+        return {r.prf, r.ifbw, 0.0, 0.0, r.pulseClockHz, {}, {}, {}, {}};
     }
     InternalSolution internalGated(const InternalRequest& r, const GateWindow&) override {
         return internal(r);

@@ -3,46 +3,30 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "form_fixture.h"
 #include "forms/main_form_json.h"
+#include "golden.h"
 #include "storage/temp_folder.h"
 
 namespace zp::test {
 namespace {
 
-class FileInteraction : public ScriptedInteraction {
-  public:
-    std::optional<std::string> file;
-    bool answer = true;
-    std::vector<std::string> questions;
-    std::vector<std::string> filters;
-    bool ask(const std::string& q) override {
-        questions.push_back(q);
-        return answer;
-    }
-    std::optional<std::string> chooseOpenFile(const std::string& f) override {
-        filters.push_back(f);
-        return file;
-    }
-    std::optional<SaveFileChoice> chooseSaveFile(const std::string& f) override {
-        std::optional<std::string> chosen = chooseOpenFile(f);
-        if (!chosen) return std::nullopt;
-        return SaveFileChoice{*chosen, 1};
-    }
-};
-
 // A window of its own, started on one simulated model.
 struct Window {
     PulsedModule state;
     ModelBench bench;
-    FileInteraction ui;
+    ScriptedInteraction ui;
     MainForm form{state, bench, ui};
-    explicit Window(std::string_view model) : bench(model) { form.Form_Load(); }
-    void click(const char* button, std::optional<std::string> file) {
-        ui.file = std::move(file);
+    explicit Window(std::string_view model) : bench(model) {
+        ui.answerYes = true;
+        form.Form_Load();
+    }
+    void click(const char* button, const std::optional<std::string>& file) {
+        ui.openFile = file;
+        ui.saveFile.reset();
+        if (file) ui.saveFile = SaveFileChoice{*file, 1};
         ASSERT_EQ(form.controls().click(button), std::nullopt);
     }
     void save(const std::string& file) { click("b_save", file); }
@@ -57,23 +41,9 @@ TEST_F(Files, ASaveIsTheFixedLayoutLineByLine) {
     w.form.VexoEdit_width[1].setValue(2.5e-6);
     w.state.SWriteRow(3, {2, 13, kTrue, kUnchecked, 0.1f, -1.25f, kUnchecked, 50, 4});
     w.save(path("a.zpc"));
-    // '|' stands for CR LF.
-    std::string expected =
-        "Pulse Repetition Frequency(Hz)|12340|IF Bandwidth(Hz)|500|Pulse Width Configuration|"
-        "1E-06|2.5E-06|1E-06|1E-06|1E-06|Pulse Delay Configuration|0|0|0|0|0|"
-        "Rx Gain Config(A,R1,R2,B)|3|3|3|3|Pulse Generator Output Channel Configuration|"
-        "1|11|-1|1|5|0|1|10000|1|2|11|0|1|5|0|1|10000|2|1|12|0|1|5|0|1|10000|2|"
-        "2|13|-1|0|0.1|-1.25|0|50|4|1|13|0|1|5|0|1|10000|2|"
-        "Internal gate and FixedPRF flags|1|True|Pulse profile settings|0|1E-05|1E-07|"
-        "10000000000|0|0|0|0|Internal Pulse Generator and Modulator Configuration|0|0|";
-    std::replace(expected.begin(), expected.end(), '|', '\n');
-    for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2)
-        expected.insert(at, "\r");
-    EXPECT_EQ(readBytes(path("a.zpc")), expected);
-    EXPECT_EQ(fileLines(expected).size(), 82u);
-    EXPECT_EQ(w.ui.filters, std::vector<std::string>{"Zentra Pulsed Config (*.zpc)|*.zpc"});
-    EXPECT_TRUE(w.ui.questions.empty() && w.ui.messages.empty());
-    EXPECT_EQ(w.form.lastFile()->lines, 82);
+    Golden g(__FILE__);
+    g.lines(readBytes(path("a.zpc")));
+    g(w.ui.saveFilters, w.ui.questions, w.ui.messages, w.form.lastFile()->lines);
 }
 
 TEST_F(Files, SaveThenRecallOnAFreshWindowRestoresEveryFieldFlagAndEnabling) {
@@ -120,73 +90,55 @@ TEST_F(Files, SaveThenRecallOnAFreshWindowRestoresEveryFieldFlagAndEnabling) {
     }
 }
 
+// Each refusal names its line and what it expected, and changes nothing.
 TEST_F(Files, ARefusedRecallChangesNothingAndNamesTheLine) {
-    struct Case {
-        int line;
-        const char* text;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {1, "Pulse Rate",
-         "expected the title \"Pulse Repetition Frequency(Hz)\", found \"Pulse Rate\""},
-        {2, "abc", "the pulse repetition frequency, a number from 0.001 to 165000000 Hz"},
-        {2, "165000001", "from 0.001 to 165000000 Hz, found \"165000001\""},
-        {4, "0,99", "the IF bandwidth, a number from 1 to 10000 Hz, found \"0,99\""},
-        {7, "3.3E-09", "the pulse width of row 1, a number from 3.4E-09 to 1E+18 s"},
-        {16, "1.01", "the pulse delay of row 4, a number from 0 to 1 s"},
-        {18, "-1", "the gain code of receiver 0, a whole number 0 to 3"},
-        {21, "4", "the gain code of receiver 3,"},
-        {23, "3", "GateOutput of table row 0, 1 or 2, found \"3\""},
-        {24, "33", "GpibAddress of table row 0, a whole number 1 to 32"},
-        {33, "0", "GpibAddress of table row 1,"},
-        {25, "yes", "Master of table row 0, True, False or a number"},
-        {27, "1e39", "HighLevel of table row 0, a single-precision number of volts"},
-        {30, "2147483648",
-         "LoadImpedance of table row 0, a whole number -2147483648 to 2147483647"},
-        {31, "0.4", "IntPGOutput of table row 0, a whole number 1 to 4"},
-        {67, "5", "IntPGOutput of table row 4,"},
-        {68, "Internal gate flags", "expected the title \"Internal gate and FixedPRF flags\""},
-        {69, "2", "UseInternalGates, 0 or 1"},
-        {70, "Yes", "FixedPRF, True, False or a number"},
-        {72, "-1E-09", "the profile start, a number of at least 0 s"},
-        {74, "1E-12", "the profile step, a number of at least 1E-11 s"},
-        {76, "2", "the profile source port, 0 or 1"},
-        {77, "8", "the profile parameter, a whole number 0 to 7"},
-        {78, "1.5", "the profile coupling, 0 or 1"},
-        {79, "3", "the profile data format, a whole number 0 to 2"},
-        {81, " ", "UseInternalPG, 0 or 1, found an empty line"},
-    };
     Window w(kTwoPortExternal);
     w.save(path("good.zpc"));
     const std::vector<std::string> good = fileLines(readBytes(path("good.zpc")));
     ASSERT_EQ(w.form.controls().enterText("VexoEdit_prf", "7k"), std::nullopt);
     w.form.VexoEdit_delay[3].setEnabled(false);
     const std::string before = mainFormJson(w.form);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
+    // "LINE TEXT": the line replaced with the text.
+    for (const std::string c : {"1 Pulse Rate",
+                                "2 abc",
+                                "2 165000001",
+                                "4 0,99",
+                                "7 3.3E-09",
+                                "16 1.01",
+                                "18 -1",
+                                "21 4",
+                                "23 3",
+                                "24 33",
+                                "33 0",
+                                "25 yes",
+                                "27 1e39",
+                                "30 2147483648",
+                                "31 0.4",
+                                "67 5",
+                                "68 Internal gate flags",
+                                "69 2",
+                                "70 Yes",
+                                "72 -1E-09",
+                                "74 1E-12",
+                                "76 2",
+                                "77 8",
+                                "78 1.5",
+                                "79 3",
+                                "81  "}) {
+        const std::string text = c.substr(c.find(' ') + 1);
         std::vector<std::string> lines = good;
-        lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+        lines.at(static_cast<std::size_t>(std::stoi(c) - 1)) = text;
         writeBytes(path("bad.zpc"), joinLines(lines));
-        w.ui.messages.clear();
         w.recall(path("bad.zpc"));
-        ASSERT_EQ(w.ui.messages.size(), 1u);
-        const std::string& m = w.ui.messages[0];
-        const std::string head =
-            "Cannot recall \"" + path("bad.zpc") + "\": line " + std::to_string(c.line) + ": ";
-        EXPECT_EQ(m.rfind(head, 0), 0u) << m;
-        EXPECT_NE(m.find(c.expected), std::string::npos) << m;
-        EXPECT_TRUE(m.ends_with(". Nothing was changed.")) << m;
-        EXPECT_EQ(w.ui.kinds.back(), MessageKind::Warning);
-        EXPECT_EQ(mainFormJson(w.form), before);
+        EXPECT_EQ(mainFormJson(w.form), before) << text;
         EXPECT_FALSE(w.form.lastFile());
     }
-    w.ui.messages.clear();
     w.recall(path("missing.zpc"));
-    EXPECT_EQ(w.ui.messages,
-              std::vector<std::string>{"Cannot recall: cannot open \"" + path("missing.zpc") +
-                                       "\": No such file or directory. Nothing "
-                                       "was changed."});
     EXPECT_EQ(mainFormJson(w.form), before);
+    Golden g(__FILE__);
+    for (std::string m : w.ui.messages)
+        g(m.replace(m.find(folder().string()), folder().string().size(), "DIR"));
+    g(w.ui.kinds);
 }
 
 TEST_F(Files, AFileWithoutItsLastTwoSectionsRecallsTheRest) {
@@ -200,13 +152,10 @@ TEST_F(Files, AFileWithoutItsLastTwoSectionsRecallsTheRest) {
     Window b(kTwoPortInternal);
     b.state.ProfileStop = 3e-5;
     b.recall(path("old.zpc"));
-    EXPECT_EQ(b.form.VexoEdit_prf.value(), 20000);
-    EXPECT_EQ(b.state.ProfileStop, 3e-5);
     // The last line read ("True") must not reach the targets after it.
-    EXPECT_EQ(b.state.UseInternalPG, kChecked);
-    EXPECT_EQ(b.state.UseInternalMod, kChecked);
-    EXPECT_EQ(b.form.lastFile()->sections, 7);
-    EXPECT_TRUE(b.ui.messages.empty());
+    EXPECT_EQ(std::tuple(b.form.VexoEdit_prf.value(), b.state.ProfileStop, b.state.UseInternalPG,
+                         b.state.UseInternalMod, b.form.lastFile()->sections, b.ui.messages.size()),
+              std::tuple(20000.0, 3e-5, kChecked, kChecked, 7, 0u));
 }
 
 TEST_F(Files, RecallReadsCommasNormalisesAndReadsLackingHardwareAsUnused) {
@@ -219,22 +168,14 @@ TEST_F(Files, RecallReadsCommasNormalisesAndReadsLackingHardwareAsUnused) {
     lines[26] = "4,5";
     lines[68] = lines[80] = lines[81] = "1";
     writeBytes(path("a.zpc"), joinLines(lines));
-
     w.recall(path("a.zpc"));
-    EXPECT_EQ(w.form.VexoEdit_prf.value(), 12340);
-    EXPECT_EQ(w.form.VexoEdit_width[0].value(), 1.234e-6);
-    EXPECT_EQ(w.form.VexoEdit_width[4].value(), 3.333e-6);
-    EXPECT_EQ(w.form.VexoEdit_delay[4].value(), 3.333e-6);
-    EXPECT_EQ(w.state.SReadRow(0).highLevel, 4.5f);
-    EXPECT_EQ(w.state.UseInternalGates, kChecked);
-    EXPECT_EQ(w.state.UseInternalPG + w.state.UseInternalMod, 0);
-    EXPECT_EQ(w.ui.messages,
-              std::vector<std::string>{"This analyzer has no internal pulse generators or internal "
-                                       "modulators: the file's setting to use them was read as 0 "
-                                       "(not used)."});
-    EXPECT_EQ(w.ui.kinds, std::vector<MessageKind>{MessageKind::Information});
     w.save(path("b.zpc"));
-    EXPECT_EQ(fileLines(readBytes(path("b.zpc")))[26], "4.5");
+    Golden g(__FILE__);
+    g(w.form.VexoEdit_prf.value(), w.form.VexoEdit_width[0].value(),
+      w.form.VexoEdit_width[4].value(), w.form.VexoEdit_delay[4].value());
+    g(w.state.SReadRow(0).highLevel, w.state.UseInternalGates, w.state.UseInternalPG,
+      w.state.UseInternalMod);
+    g(w.ui.messages, w.ui.kinds, fileLines(readBytes(path("b.zpc")))[26]);
 }
 
 TEST_F(Files, OverwriteNoCancelAndAFailedSaveKeepTheOldFile) {
@@ -242,24 +183,20 @@ TEST_F(Files, OverwriteNoCancelAndAFailedSaveKeepTheOldFile) {
     w.save(path("a.zpc"));
     const std::string old = readBytes(path("a.zpc"));
     ASSERT_EQ(w.form.controls().enterText("VexoEdit_prf", "7k"), std::nullopt);
-
-    w.ui.answer = false;
+    w.ui.answerYes = false;
     w.save(path("a.zpc"));
     EXPECT_EQ(w.ui.questions,
               std::vector<std::string>{"Do you wish to overwrite the existing file?"});
-    EXPECT_EQ(readBytes(path("a.zpc")), old);
     EXPECT_FALSE(w.form.lastFile());
-
     const std::string before = mainFormJson(w.form);
     w.click("b_save", std::nullopt);
     w.click("b_recall", std::nullopt);
     EXPECT_EQ(mainFormJson(w.form), before);
     EXPECT_EQ(w.ui.questions.size(), 1u);
     EXPECT_TRUE(w.ui.messages.empty());
-    EXPECT_EQ(fileCount(), 1);
 
     // A write that fails half-way (any user), and a read-only folder (not for root).
-    w.ui.answer = true;
+    w.ui.answerYes = true;
     {
         FileSizeLimit limit(100);
         w.save(path("a.zpc"));

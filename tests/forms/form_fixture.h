@@ -14,6 +14,8 @@
 
 #include "core/pulsed_module.h"
 #include "fake_analyzer.h"
+#include "forms/form_json.h"
+#include "forms/json_writer.h"
 #include "forms/main_form.h"
 #include "instruments/instrument_error.h"
 #include "instruments/io_trace.h"
@@ -63,6 +65,22 @@ inline void expectFile(const std::string& actual, const std::string& name) {
     std::ostringstream text;
     text << in.rdbuf();
     EXPECT_EQ(actual, text.str()) << name;
+}
+
+// The JSON view's lines of the named controls, as scripts read them ("NAME": {...}).
+inline std::vector<std::string> shown(const ControlRegistry& table,
+                                      std::initializer_list<std::string_view> names) {
+    JsonWriter w;
+    w.beginObject();
+    writeControls(w, table);
+    w.endObject();
+    std::vector<std::string> out;
+    for (const std::string_view name : names) {
+        const std::size_t at = w.text().find("\"" + std::string(name) + "\":");
+        out.push_back(at == std::string::npos ? "(no " + std::string(name) + ")"
+                                              : w.text().substr(at, w.text().find('\n', at) - at));
+    }
+    return out;
 }
 
 class FormTest : public ::testing::Test {

@@ -1,18 +1,14 @@
-// The main window's JSON view: the whole text as scripts read it, escapes, the writer's rules.
+// The JSON views as scripts read them, whole: the main window at start-up and calculated, an
+// unlisted analyzer's, and the profile window's on two layouts; escapes and the writer's rules.
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 
-#include "form_fixture.h"
 #include "forms/json_writer.h"
 #include "forms/main_form_json.h"
+#include "forms/profile_form_json.h"
+#include "profile_fixture.h"
 
 namespace zp::test {
 namespace {
@@ -24,37 +20,40 @@ QJsonObject parsed(const std::string& text) {
     return doc.object();
 }
 
-std::string str(const QJsonValue& v) {
-    return v.toString().toStdString();
-}
+using Views = ProfileTest;
 
-using MainFormJson = FormTest;
-
-// The whole view, one line per control of the table in its order, then the status and the state,
-// is what scripts read: compared with expected/main_form_*.json.
-TEST_F(MainFormJson, TheWholeViewIsTheExpectedText) {
-    std::string text = mainFormJson(form);
-    expectFile(text, "main_form_kt611_start.json");
-    parsed(text);
-
+// One line per control of the table in its order, then the status and the state.
+TEST_F(Views, TheWholeViewsAreTheExpectedTexts) {
+    Golden g(__FILE__);
+    g.lines(mainFormJson(form));
     load(kFourPortThreeSources);
     typePrf(100000);
     form.VexoEdit_width[1].setValue(1.25e-6);
     form.VexoEdit_delay[5].setValue(9.444444444444445e-6);
     form.b_calculate_Click();
-    text = mainFormJson(form);
-    expectFile(text, "main_form_kt655_calculated.json");
+    const std::string text = mainFormJson(form);
+    g.lines(text);
     const QJsonObject json = parsed(text);
     EXPECT_EQ(json["VexoEdit_delay"][5]["value"].toDouble(), 9.444444444444445e-6);
-    EXPECT_EQ(json["state"]["PGTable"].toArray().size(), 6);
+    reopen();  // four-port
+    g.lines(profileFormJson(*profile));
+    load(kUnlisted);
+    g.lines(mainFormJson(form));
+    reopen();
+    g.lines(profileFormJson(*profile));
+    open(kTwoPortExternal);  // with the progress bar's numbers and another format selected
+    profile->pgb_meas.value = 7;
+    profile->pgb_meas.maximum = 40;
+    ASSERT_EQ(controls().click("ob_format(1)"), std::nullopt);
+    g.lines(profileFormJson(*profile));
+    parsed(profileFormJson(*profile));
 }
 
-TEST_F(MainFormJson, TextsAreEscaped) {
+TEST_F(Views, TextsAreEscaped) {
     form.lbl_gate[2].caption = "Q\"uote\\ \t\x01";
     const std::string text = mainFormJson(form);
     EXPECT_NE(text.find("\"Q\\\"uote\\\\ \\t\\u0001\""), std::string::npos);
-    const QJsonObject json = parsed(text);
-    EXPECT_EQ(str(json["lbl_gate"][2]), "Q\"uote\\ \t\x01");
+    EXPECT_EQ(parsed(text)["lbl_gate"][2].toString().toStdString(), "Q\"uote\\ \t\x01");
 }
 
 TEST(JsonWriter, NonFiniteNumbersBecomeNullAndMisuseIsRefused) {
@@ -65,7 +64,6 @@ TEST(JsonWriter, NonFiniteNumbersBecomeNullAndMisuseIsRefused) {
     w.value(-0.5);
     w.endArray();
     EXPECT_EQ(w.text(), "[\n null,\n null,\n -0.5\n]");
-
     JsonWriter bad;
     EXPECT_THROW(bad.key("x"), std::logic_error);
     bad.beginObject();

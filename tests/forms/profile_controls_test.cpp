@@ -1,85 +1,42 @@
-// The control kinds the profile window adds to the table (lists, option buttons, progress bar,
-// plot area) and the window's designed table on two-port and four-port analyzers.
+// The control kinds the profile window adds to the table: a list selection runs its rule within
+// the enabling rule, option buttons select exactly one. Each operation is noted before what it
+// left.
 
-#include "forms/form_json.h"
-#include "forms/json_writer.h"
 #include "profile_fixture.h"
 
 namespace zp::test {
 namespace {
 
-class ProfileControls : public ProfileTest {
-  protected:
-    std::string json(const std::string& name) {
-        JsonWriter w;
-        w.beginObject();
-        writeControls(w, controls());
-        w.endObject();
-        const std::string& all = w.text();
-        const std::size_t at = all.find("\"" + name + "\":");
-        EXPECT_NE(at, std::string::npos) << name;
-        // Compact: the separators' blanks go (no caption here holds ", " or ": ").
-        std::string line = all.substr(at, all.find('\n', at) - at);
-        for (const char* sep : {": ", ", "}) {
-            for (std::size_t p = line.find(sep); p != std::string::npos; p = line.find(sep, p))
-                line.erase(p + 1, 1);
-        }
-        return line;
-    }
-};
+using ProfileControls = ProfileTest;
 
-TEST_F(ProfileControls, ListSelectionRunsItsRuleWithinTheEnablingRule) {
+TEST_F(ProfileControls, ListsAndOptionButtons) {
+    Golden g(__FILE__);
     open(kTwoPortExternal);
     int changes = 0;
     profile->onChanged([&] { ++changes; });
-    ASSERT_EQ(controls().select("cmb_param", 5), std::nullopt);  // S21
-    EXPECT_EQ(profile->cmb_param.text(), "S21");
-    EXPECT_FALSE(profile->cmb_SrcPort.enabled);
-    EXPECT_EQ(changes, 1);
-    EXPECT_EQ(controls().select("cmb_SrcPort", 1), "cmb_SrcPort is disabled");
-    EXPECT_EQ(controls().select("cmb_param", 8), "cmb_param has no entry 8 (entries 0 to 7)");
-    EXPECT_EQ(controls().select("cmb_param", -1), "cmb_param has no entry -1 (entries 0 to 7)");
-    EXPECT_EQ(controls().select("b_meas", 0), "Measure is no list");
-    EXPECT_EQ(controls().click("cmb_param"), "cmb_param cannot be clicked");
-    ASSERT_EQ(controls().select("cmb_param", 3), std::nullopt);  // R2: a receiver alone
-    EXPECT_TRUE(profile->cmb_SrcPort.enabled);
-    ASSERT_EQ(controls().select("cmb_SrcPort", 1), std::nullopt);
-    EXPECT_EQ(profile->cmb_SrcPort.text(), "Source Port 2");
-    EXPECT_EQ(changes, 3);
-}
-
-TEST_F(ProfileControls, OptionButtonsSelectExactlyOne) {
-    open(kTwoPortExternal);
-    EXPECT_TRUE(controls().checked("ob_format(0)"));
-    ASSERT_EQ(controls().click("ob_format(2)"), std::nullopt);
-    EXPECT_EQ(profile->currentFormat(), 2);
-    EXPECT_FALSE(controls().checked("ob_format(0)"));
-    EXPECT_TRUE(controls().checked("ob_format(2)"));
-    EXPECT_EQ(controls().setChecked("ob_format(2)", false),
-              "Phase cannot be cleared; select another option instead");
-    ASSERT_EQ(controls().setChecked("ob_format(1)", true), std::nullopt);
-    EXPECT_EQ(profile->currentFormat(), 1);
+    const auto state = [&] {
+        g(profile->cmb_param.text(), profile->cmb_SrcPort.enabled, profile->cmb_SrcPort.text(),
+          changes, profile->currentFormat(), controls().checked("ob_format(0)"),
+          controls().checked("ob_format(2)"));
+    };
+    g(controls().select("cmb_param", 5));  // S21
+    state();
+    for (const auto& [name, entry] : {std::pair{"cmb_SrcPort", 1},
+                                      {"cmb_param", 8},
+                                      {"cmb_param", -1},
+                                      {"b_meas", 0},
+                                      {"cmb_param", 3},
+                                      {"cmb_SrcPort", 1}})
+        g(controls().select(name, entry));  // cmb_param 3 is R2: a receiver alone
+    g(controls().click("cmb_param"));
+    state();
+    g(controls().click("ob_format(2)"));
+    state();
+    g(controls().setChecked("ob_format(2)", false));
+    g(controls().setChecked("ob_format(1)", true));
     profile->frm_format.enabled = false;
-    EXPECT_EQ(controls().click("ob_format(0)"), "Log Mag is disabled (Data Format is disabled)");
-    EXPECT_EQ(profile->currentFormat(), 1);
-}
-
-TEST_F(ProfileControls, NewKindsInJson) {
-    open(kTwoPortExternal);
-    profile->pgb_meas.value = 7;
-    profile->pgb_meas.maximum = 40;
-    ASSERT_EQ(controls().click("ob_format(1)"), std::nullopt);
-    EXPECT_EQ(json("cmb_SrcPort"),
-              R"("cmb_SrcPort":{"caption":"","entries":["Source Port 1","Source Port 2"],)"
-              R"("selected":0,"text":"Source Port 1","enabled":true,"visible":true,)"
-              R"("left":1920,"top":300,"width":1560,"height":315},)");
-    EXPECT_EQ(json("ob_format").substr(0, 165),
-              R"("ob_format":[{"caption":"Log Mag","selected":false,"enabled":true,)"
-              R"("visible":true,"left":120,"top":220,"width":1000,"height":255},)"
-              R"({"caption":"Lin Mag","selected":true)");
-    EXPECT_EQ(json("pgb_meas"),
-              R"("pgb_meas":{"caption":"","value":7,"maximum":40,"enabled":true,)"
-              R"("visible":false,"left":120,"top":1710,"width":3360,"height":240},)");
+    g(controls().click("ob_format(0)"));
+    state();
 }
 
 }  // namespace

@@ -3,13 +3,11 @@
 // when the button is refused.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <regex>
 
 #include "profile_fixture.h"
-#include "storage/profile_export.h"
+#include "storage/temp_folder.h"
 
 namespace zp::test {
 namespace {
@@ -23,7 +21,7 @@ class ProfileExportWindow : public ProfileTest {
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
-    std::string path(const char* name) const { return (folder / name).string(); }
+    std::string path(const std::string& name) const { return (folder / name).string(); }
 
     // 0 to 1 us by 100 ns: 11 points, parameter B.
     void measureSmall(std::string_view model) {
@@ -39,95 +37,58 @@ class ProfileExportWindow : public ProfileTest {
         ui.saveFile = SaveFileChoice{file, entry};
         ASSERT_EQ(controls().click("b_save"), std::nullopt);
     }
-    static std::string read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static std::vector<std::string> lines(const std::string& text) {
-        std::vector<std::string> out;
-        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos;
-             at = end + 2)
-            out.push_back(text.substr(at, end - at));
-        return out;
-    }
 };
 
-TEST_F(ProfileExportWindow, TheMeasuredParameterAndAxisWhateverWasSelectedSince) {
+// The measured parameter and axis, whatever was selected since; the filter entry chooses the
+// format, an unknown entry writes nothing; an existing file is replaced only on Yes.
+TEST_F(ProfileExportWindow, TheMeasuredParameterTheFormatsAndTheOverwriteQuestion) {
+    Golden g(__FILE__);
     measureSmall(kTwoPortExternal);
     const std::string model = bench.connectAnalyzer()->modelText();
     ASSERT_EQ(controls().select("cmb_param", 5), std::nullopt);  // S21, after the measurement
-    save(path("a.s1p"), 1);
-    EXPECT_EQ(ui.saveFilters,
-              std::vector<std::string>{"Touchstone Format (*.s1p)|*.s1p|Comma Delimited "
-                                       "(*.prn)|*.prn|Citifile Format (*.cti)|*.cti"});
-    EXPECT_TRUE(ui.messages.empty());
-    const std::vector<std::string> s1p = lines(read(path("a.s1p")));
-    ASSERT_EQ(s1p.size(), 5u + 11u + 1u);
-    EXPECT_EQ(s1p[0], "!" + model);
-    EXPECT_TRUE(std::regex_match(
-        s1p[1], std::regex("!Date: [A-Z][a-z]+day, [A-Z][a-z]+ [1-9][0-9]?, 20[0-9][0-9] "
-                           "([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]")))
-        << s1p[1];
-    EXPECT_EQ(s1p[3], "!S1P File: Measurement Channel: B");
-    EXPECT_EQ(s1p[5].substr(0, 15), "0.000000e+000  ");
-    EXPECT_EQ(s1p[15].substr(0, 15), "1.000000e-006  ");
-    EXPECT_EQ(s1p[16], "");
-    ASSERT_TRUE(profile->lastExport());
-    EXPECT_EQ(profile->lastExport()->format, "s1p");
-    EXPECT_EQ(profile->lastExport()->points, 11u);
-}
-
-TEST_F(ProfileExportWindow, TheFilterEntryChoosesTheFormat) {
-    measureSmall(kTwoPortExternal);
-    const std::pair<int, std::string> cases[] = {
-        {2, "\"Pulse Profile\",\""}, {3, "CITIFILE A.01.01\r\n!"}, {1, "!"}};
-    for (const auto& [entry, start] : cases) {
-        const std::string file = path("f") + std::to_string(entry) + ".dat";
-        save(file, entry);
-        EXPECT_EQ(read(file).substr(0, start.size()), start) << entry;
+    for (const int entry : {1, 2, 3, 4}) {
+        save(path("f" + std::to_string(entry)), entry);
+        std::vector<std::string> lines = fileLines(readBytes(path("f" + std::to_string(entry))));
+        const auto date = std::ranges::find_if(
+            lines, [](const std::string& l) { return l.find("Date: ") != std::string::npos; });
+        if (date != lines.end()) {
+            EXPECT_TRUE(std::regex_search(
+                *date, std::regex("Date: [A-Z][a-z]+day, [A-Z][a-z]+ [1-9][0-9]?, 20[0-9][0-9] "
+                                  "([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]")))
+                << *date;
+            date->clear();
+        }
+        for (std::string& line : lines) line = line == "!" + model ? "!(model)" : line;
+        g(entry, lines.size(), profile->lastExport() ? profile->lastExport()->format : "-");
+        g.lines(lines);
     }
-    save(path("x.dat"), 4);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot save the profile data: filter entry 4 "
-                                                    "is none of Touchstone (1), comma-delimited "
-                                                    "(2) or CITIfile (3)."});
-    EXPECT_FALSE(std::filesystem::exists(path("x.dat")));
-}
-
-TEST_F(ProfileExportWindow, AnExistingFileIsReplacedOnlyOnYes) {
-    measureSmall(kTwoPortExternal);
-    std::ofstream(path("a.prn")) << "kept";
-    save(path("a.prn"), 2);
-    EXPECT_EQ(ui.questions,
-              std::vector<std::string>{"Do you wish to overwrite the existing file?"});
-    EXPECT_EQ(read(path("a.prn")), "kept");
-    EXPECT_FALSE(profile->lastExport());
+    g(ui.saveFilters.front(), ui.messages);
+    writeBytes(path("f1"), "kept");
+    save(path("f1"), 1);
+    g(ui.questions, readBytes(path("f1")), profile->lastExport().has_value());
     ui.answerYes = true;
-    save(path("a.prn"), 2);
-    EXPECT_EQ(lines(read(path("a.prn"))).size(), 2u + 11u + 1u);
-    EXPECT_EQ(ui.questions.size(), 2u);
+    save(path("f1"), 1);
+    g(ui.questions.size(), fileLines(readBytes(path("f1"))).size());
 }
 
 TEST_F(ProfileExportWindow, FailuresAreToldAndAnUnreachableAnalyzerLeavesTheModelEmpty) {
+    Golden g(__FILE__);
     measureSmall(kTwoPortExternal);
     bench.unreachable = true;
     save(path("a.cti"), 3);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0],
-              "Cannot read the analyzer's model for the file header: The analyzer cannot be "
-              "reached. The model line is left empty.");
-    EXPECT_EQ(lines(read(path("a.cti")))[1], "!");
-
+    g(fileLines(readBytes(path("a.cti")))[1]);
     save(path("no-such-folder/a.cti"), 3);
-    ASSERT_EQ(ui.messages.size(), 3u);
-    EXPECT_EQ(ui.messages[2].rfind("Cannot save the profile data: ", 0), 0u) << ui.messages[2];
-    EXPECT_NE(ui.messages[2].find("no-such-folder/a.cti"), std::string::npos) << ui.messages[2];
-    EXPECT_FALSE(profile->lastExport());
+    for (std::string m : ui.messages) {
+        const std::size_t at = m.find(folder.string());
+        g(at == std::string::npos ? m : m.replace(at, folder.string().size(), "DIR"));
+    }
+    g(profile->lastExport().has_value());
 }
 
 TEST_F(ProfileExportWindow, EditedTimeFieldsDisableSaveDataUntilTheNextMeasurement) {
-    const std::pair<const char*, const char*> edits[] = {
-        {"VexoEdit_stop", "2us"}, {"VexoEdit_start", "100ns"}, {"VexoEdit_step", "50ns"}};
-    for (const auto& [field, text] : edits) {
+    for (const auto& [field, text] : {std::pair{"VexoEdit_stop", "2us"},
+                                      {"VexoEdit_start", "100ns"},
+                                      {"VexoEdit_step", "50ns"}}) {
         measureSmall(kTwoPortExternal);
         ASSERT_EQ(controls().enterText(field, text), std::nullopt);
         EXPECT_FALSE(profile->b_save.enabled) << field;
@@ -136,7 +97,6 @@ TEST_F(ProfileExportWindow, EditedTimeFieldsDisableSaveDataUntilTheNextMeasureme
         EXPECT_TRUE(ui.saveFilters.empty()) << field;
         ASSERT_EQ(controls().click("b_meas"), std::nullopt);
         EXPECT_TRUE(profile->b_save.enabled) << field;
-        ui.saveFile.reset();
     }
 }
 

@@ -10,60 +10,25 @@ namespace {
 
 using ProfileLoad = ProfileTest;
 
+// The internal generators are forced on or off, so that a listed model sweeps with external ones.
+// The layouts are in the whole views (json_test).
 TEST_F(ProfileLoad, LayoutAndModeFollowTheAnalyzerAndItsGenerators) {
-    struct Case {
-        const char* model;
-        bool internalPG;  // forced, so that a listed model sweeps with external generators
-        const char* mode;
-        const char* row4;
-        std::size_t params;
-        std::size_t ports;
+    Golden g(__FILE__);
+    const std::pair<const char*, bool> cases[] = {
+        {kTwoPortExternal, false},     {kTwoPortInternal, true},       {kTwoPortInternal, false},
+        {kFourPortThreeSources, true}, {kFourPortThreeSources, false}, {kUnlisted, false},
     };
-    const Case cases[] = {
-        {kTwoPortExternal, false, "Fast Mode", "R2 IF Gate :", 8, 2},
-        {kTwoPortInternal, true, "Continuous Sweep", "R2 IF Gate :", 8, 2},
-        {kTwoPortInternal, false, "Fast Mode", "R2 IF Gate :", 8, 2},
-        {kFourPortThreeSources, true, "Continuous Sweep", "D IF Gate :", 24, 4},
-        {kFourPortThreeSources, false, "Fast Mode", "D IF Gate :", 24, 4},
-        {kUnlisted, false, "Fast Mode", "R2 IF Gate :", 8, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + (c.internalPG ? " internal" : " external"));
-        load(c.model);
-        state.UseInternalPG = c.internalPG ? kChecked : kUnchecked;
+    for (const auto& [model, internalPG] : cases) {
+        load(model);
+        state.UseInternalPG = internalPG ? kChecked : kUnchecked;
         reopen();
-        ProfileForm& p = *profile;
-        EXPECT_EQ(p.chk_Mode.caption, c.mode);
-        EXPECT_EQ(p.chk_coupled.visible, !c.internalPG);
-        EXPECT_EQ(p.chk_coupled.enabled, !c.internalPG);
-        EXPECT_EQ(p.lbl_gate[4].caption, c.row4);
-        EXPECT_EQ(p.cmb_param.entries.size(), c.params);
-        EXPECT_EQ(p.cmb_SrcPort.entries.size(), c.ports);
-        EXPECT_EQ(p.lbl_NumPoints[1].caption, "101");  // 0 to 10 us by 100 ns
-        EXPECT_EQ(p.VexoEdit_CWFreq.lower(), bench.sim().model().minFrequency);
-        EXPECT_EQ(p.VexoEdit_CWFreq.upper(), bench.sim().model().maxFrequency);
-        EXPECT_TRUE(ui.messages.empty());
+        const ProfileForm& p = *profile;
+        g(model, internalPG, p.chk_Mode.caption, p.chk_coupled.visible, p.chk_coupled.enabled,
+          p.lbl_gate[4].caption, p.cmb_param.entries.size(), p.cmb_SrcPort.entries,
+          p.lbl_NumPoints[1].caption);
+        g(p.VexoEdit_CWFreq.lower() == bench.sim().model().minFrequency,
+          p.VexoEdit_CWFreq.upper() == bench.sim().model().maxFrequency, ui.messages);
     }
-}
-
-TEST_F(ProfileLoad, FourPortSixthRowAndWhatMovesDown) {
-    open(kFourPortThreeSources);
-    ProfileForm& p = *profile;
-    EXPECT_EQ(p.lbl_gate[5].caption, "R IF Gate :");
-    EXPECT_EQ(p.lbl_gate[5].geometry.left, 600);
-    EXPECT_EQ(p.lbl_gate[5].geometry.top, 2190);
-    EXPECT_EQ(controls().fieldGeometry("VexoEdit_delay(5)").left, 3240);
-    EXPECT_EQ(controls().fieldGeometry("VexoEdit_delay(5)").top, 2160);
-    EXPECT_EQ(p.frm_gates.geometry.height, 2535);
-    EXPECT_EQ(p.frm_MeasParms.geometry.top, 4680);
-    std::vector<int> tops;
-    for (const Control* b :
-         {&p.b_Gates, &p.b_meas, &p.b_MarkerToDelay, &p.b_save, &p.b_help, &p.b_Close})
-        tops.push_back(b->geometry.top);
-    EXPECT_EQ(tops, (std::vector<int>{4800, 5190, 5565, 5995, 6330, 6720}));
-    EXPECT_EQ(p.f_PulseProfile.geometry.height, 7650);
-    EXPECT_EQ(p.TraceHeight, 4335);
-    EXPECT_EQ(p.cmb_SrcPort.entries.back(), "Source Port 4");
 }
 
 TEST_F(ProfileLoad, GatesAndDutyTextComeFromTheMainWindow) {
@@ -74,87 +39,65 @@ TEST_F(ProfileLoad, GatesAndDutyTextComeFromTheMainWindow) {
     form.VexoEdit_width[0].setEnabled(false);
     form.lbl_DutyCycle.caption = "A IF Gate :0.5%\n";
     reopen();
-    EXPECT_EQ(profile->VexoEdit_width[2].value(), 3e-6);
-    EXPECT_EQ(profile->VexoEdit_delay[2].value(), 4e-6);
-    EXPECT_FALSE(profile->VexoEdit_delay[3].enabled());
-    EXPECT_TRUE(profile->VexoEdit_width[3].enabled());
-    EXPECT_FALSE(profile->VexoEdit_width[0].enabled());
-    EXPECT_EQ(profile->lbl_DutyCycle.caption, "A IF Gate :0.5%\n");
+    Golden g(__FILE__);
+    g.lines(shown(controls(), {"VexoEdit_width", "VexoEdit_delay", "lbl_DutyCycle"}));
 }
 
-// S21 on a two-port analyzer: test gate B (row 2), reference gate R1 (row 3).
+// S21 on a two-port analyzer: test gate B (row 2, 3 us), reference gate R1 (row 3). "Couple
+// Gates" as stored, with the reference below, above, and disabled.
 TEST_F(ProfileLoad, StoredSParameterAndCouplingStartUp) {
-    struct Case {
-        const char* what;
-        double refDelay;  // the test gate's delay is 3 us
-        bool stored;      // "Couple Gates" as stored
-        bool refEnabled;
-        bool coupledAfter;
-        bool coupledEnabled;
-        double start;
-        double startLower;
+    Golden g(__FILE__);
+    const double cases[][3] = {
+        {1e-6, 1, 1},
+        {5e-6, 1, 1},
+        {1e-6, 0, 1},
+        {1e-6, 1, 0},
     };
-    const Case cases[] = {
-        {"reference 2 us below", 1e-6, true, true, true, true, 2e-6, 2e-6},
-        {"reference 2 us above", 5e-6, true, true, true, true, 0.5e-6, 0.0},
-        {"not coupled", 1e-6, false, true, false, true, 0.5e-6, 0.0},
-        {"reference row disabled", 1e-6, true, false, false, false, 0.5e-6, 0.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [refDelay, stored, refEnabled] : cases) {
         load(kTwoPortExternal);
         state.ProfileParam = 5;
-        state.ProfileCoupled = c.stored ? kChecked : kUnchecked;
+        state.ProfileCoupled = stored != 0 ? kChecked : kUnchecked;
         state.ProfileStart = 0.5e-6;
         PGRow ref = state.SReadRow(3);
-        ref.enabled = c.refEnabled ? kChecked : kUnchecked;
+        ref.enabled = refEnabled != 0 ? kChecked : kUnchecked;
         state.SWriteRow(3, ref);
         form.VexoEdit_delay[2].setValue(3e-6);
-        form.VexoEdit_delay[3].setValue(c.refDelay);
+        form.VexoEdit_delay[3].setValue(refDelay);
         reopen();
-        EXPECT_EQ(profile->cmb_param.text(), "S21");
-        EXPECT_FALSE(profile->cmb_SrcPort.enabled);
-        EXPECT_EQ(profile->chk_coupled.checked(), c.coupledAfter);
-        EXPECT_EQ(profile->chk_coupled.enabled, c.coupledEnabled);
-        EXPECT_DOUBLE_EQ(profile->VexoEdit_start.value(), c.start);
-        EXPECT_DOUBLE_EQ(profile->VexoEdit_start.lower(), c.startLower);
+        g(profile->cmb_param.text(), profile->cmb_SrcPort.enabled, profile->chk_coupled.checked(),
+          profile->chk_coupled.enabled, profile->VexoEdit_start.value(),
+          profile->VexoEdit_start.lower());
     }
 }
 
 TEST_F(ProfileLoad, ReopeningRestoresTheEightSettings) {
+    Golden g(__FILE__);
     open(kTwoPortExternal);
     ControlRegistry& c = controls();
-    ASSERT_EQ(c.enterText("VexoEdit_start", "1us"), std::nullopt);
-    ASSERT_EQ(c.enterText("VexoEdit_stop", "20us"), std::nullopt);
-    ASSERT_EQ(c.enterText("VexoEdit_step", "200ns"), std::nullopt);
-    ASSERT_EQ(c.enterText("VexoEdit_CWFreq", "5GHz"), std::nullopt);
+    for (const auto& [name, text] : {std::pair{"VexoEdit_start", "1us"},
+                                     {"VexoEdit_stop", "20us"},
+                                     {"VexoEdit_step", "200ns"},
+                                     {"VexoEdit_CWFreq", "5GHz"}})
+        ASSERT_EQ(c.enterText(name, text), std::nullopt);
     ASSERT_EQ(c.select("cmb_param", 2), std::nullopt);  // R1
     ASSERT_EQ(c.select("cmb_SrcPort", 1), std::nullopt);
     ASSERT_EQ(c.setChecked("chk_coupled", true), std::nullopt);
     ASSERT_EQ(c.click("ob_format(2)"), std::nullopt);
     profile->Form_Unload();
-    EXPECT_EQ(state.ProfileStop, 20e-6);
-    EXPECT_EQ(state.ProfileParam, 2);
-    EXPECT_EQ(state.ProfileCoupled, kChecked);
-    EXPECT_EQ(state.ProfileFormat, 2);
-
+    g(state.ProfileStart, state.ProfileStop, state.ProfileStep, state.ProfileCWFreq,
+      state.ProfileParam, state.ProfileSrcPort, state.ProfileCoupled, state.ProfileFormat);
     reopen();
     const ProfileForm& p = *profile;
-    EXPECT_EQ(p.VexoEdit_start.value(), 1e-6);
-    EXPECT_EQ(p.VexoEdit_stop.value(), 20e-6);
-    EXPECT_EQ(p.VexoEdit_step.value(), 200e-9);
-    EXPECT_EQ(p.VexoEdit_CWFreq.value(), 5e9);
-    EXPECT_EQ(p.cmb_param.text(), "R1");
-    EXPECT_EQ(p.cmb_SrcPort.selected, 1);
-    EXPECT_TRUE(p.chk_coupled.checked());
-    EXPECT_EQ(p.currentFormat(), 2);
-    EXPECT_EQ(p.lbl_NumPoints[1].caption, "96");
+    g(p.VexoEdit_start.value(), p.VexoEdit_stop.value(), p.VexoEdit_step.value(),
+      p.VexoEdit_CWFreq.value(), p.cmb_param.text(), p.cmb_SrcPort.selected,
+      p.chk_coupled.checked(), p.currentFormat(), p.lbl_NumPoints[1].caption);
 }
 
-// A completed sweep deletes PIP_MEAS itself; one stopped by the person leaves it behind.
+// A completed sweep deletes PIP_MEAS itself; one stopped by the person leaves it behind, and
+// unload deletes it only when listed. Unload stores the settings also without an analyzer.
 TEST_F(ProfileLoad, UnloadDeletesThePointInPulseMeasurementOnlyWhenListed) {
+    Golden g(__FILE__);
     for (const bool listed : {false, true}) {
-        SCOPED_TRACE(listed ? "listed" : "not listed");
         open(kTwoPortExternal);
         ASSERT_EQ(controls().enterText("VexoEdit_stop", "1us"), std::nullopt);
         ui.onProcessEvents = [&] {
@@ -163,52 +106,38 @@ TEST_F(ProfileLoad, UnloadDeletesThePointInPulseMeasurementOnlyWhenListed) {
         ASSERT_EQ(controls().click("b_meas"), std::nullopt);
         bench.trace()->clear();
         profile->Form_Unload();
-        std::vector<std::string> parsed;
         for (const std::string& line : bench.lines()) {
-            if (line.find("CommandParser.parse") != std::string::npos)
-                parsed.push_back(line.substr(0, line.find(" ->")));
+            if (line.find("CommandParser.parse") != std::string::npos) g(line);
         }
-        std::vector<std::string> expected = {R"(ANA CommandParser.parse("CALC32:PAR:CAT?"))"};
-        if (listed) expected.push_back(R"(ANA CommandParser.parse("CALC32:PAR:DEL 'PIP_MEAS'"))");
-        EXPECT_EQ(parsed, expected);
-        EXPECT_EQ(ui.pointers.back(), Pointer::Busy);
+        g(ui.pointers.back());
     }
-}
-
-TEST_F(ProfileLoad, UnloadStoresTheSettingsWhenTheAnalyzerCannotBeReached) {
     open(kTwoPortExternal);
     ASSERT_EQ(controls().enterText("VexoEdit_stop", "30us"), std::nullopt);
     bench.unreachable = true;
+    ui.messages.clear();
     EXPECT_NO_THROW(profile->Form_Unload());
-    EXPECT_EQ(state.ProfileStop, 30e-6);
-    EXPECT_TRUE(ui.messages.empty());
+    g(state.ProfileStop, ui.messages);
 }
 
-TEST_F(ProfileLoad, HelpOpensTopic1117) {
+// Help opens topic 1117; the main window shows the profile modally between load and unload.
+TEST_F(ProfileLoad, HelpAndTheMainWindowShowingItModally) {
+    Golden g(__FILE__);
     open(kTwoPortExternal);
     ASSERT_EQ(controls().click("b_help"), std::nullopt);
-    ASSERT_EQ(ui.helpCalls.size(), 1u);
-    EXPECT_EQ(ui.helpCalls[0].topic, 1117);
-    EXPECT_TRUE(ui.helpCalls[0].file.ends_with("/zentra-pulse.html"));
-}
-
-TEST_F(ProfileLoad, MainWindowShowsTheProfileModallyBetweenLoadAndUnload) {
-    load(kTwoPortExternal);
+    g(ui.helpCalls.size(), ui.helpCalls[0].topic,
+      ui.helpCalls[0].file.ends_with("/zentra-pulse.html"));
     form.b_PulseProfile.enabled = true;
     bool closed = false;
+    ui.pointers.clear();
     ui.onShowModal = [&](FormModel& shown) {
         auto& p = dynamic_cast<ProfileForm&>(shown);
         p.onCloseRequest([&] { closed = true; });
-        EXPECT_EQ(p.chk_Mode.caption, "Fast Mode");  // loaded before it shows
+        g(p.chk_Mode.caption);  // loaded before it shows
         EXPECT_EQ(p.controls().enterText("VexoEdit_stop", "40us"), std::nullopt);
         EXPECT_EQ(p.controls().click("b_Close"), std::nullopt);
     };
     ASSERT_EQ(form.controls().click("b_PulseProfile"), std::nullopt);
-    EXPECT_EQ(ui.modalShown, 1);
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(state.ProfileStop, 40e-6);  // unloaded after
-    EXPECT_EQ(ui.pointers.front(), Pointer::Busy);
-    EXPECT_EQ(ui.pointers.back(), Pointer::Normal);
+    g(ui.modalShown, closed, state.ProfileStop, ui.pointers.front(), ui.pointers.back());
 }
 
 }  // namespace

@@ -26,30 +26,18 @@ class ProfileSweep : public ProfileTest {
     const DisplayMarker& marker() { return profile->display().markers().at(0); }
 };
 
+// A completed sweep keeps the data and draws them; the wait pointer turns through its three
+// frames and ends as the normal pointer.
 TEST_F(ProfileSweep, ACompletedSweepKeepsTheDataAndDrawsThem) {
+    Golden g(__FILE__);
     openSmall(kTwoPortExternal);
     measure();
-    EXPECT_TRUE(ui.messages.empty());
     const ProfileForm& p = *profile;
-    EXPECT_EQ(p.profileData().size(), 11u);
-    EXPECT_EQ(p.measuredParam(), "A");
-    EXPECT_EQ(p.b_meas.caption, "Measure");
-    EXPECT_TRUE(p.b_save.enabled);
-    EXPECT_TRUE(p.b_MarkerToDelay.enabled);
-    EXPECT_FALSE(p.pgb_meas.visible);
-    EXPECT_EQ(p.pgb_meas.maximum, 10);
-    // The wait pointer turns through its three frames and ends as the normal pointer.
-    EXPECT_EQ(
-        std::vector<Pointer>(ui.pointers.begin() + 1, ui.pointers.begin() + 5),
-        (std::vector<Pointer>{Pointer::Wait1, Pointer::Wait2, Pointer::Wait3, Pointer::Wait1}));
-    EXPECT_EQ(ui.pointers.back(), Pointer::Normal);
+    g(ui.messages, p.profileData().size(), p.measuredParam(), ui.pointers);
+    g.lines(shown(controls(), {"b_meas", "b_save", "b_MarkerToDelay", "pgb_meas"}));
     const DisplayTrace& t = trace();
-    EXPECT_EQ(t.points, 11);
-    EXPECT_EQ(t.xStop, 1e-6);
-    EXPECT_EQ(t.colour, (TraceColour{0, 255, 0}));
-    EXPECT_EQ(t.name, "A");
-    EXPECT_EQ(marker().x, 0.5e-6);
-    EXPECT_EQ(marker().label, "point-in-pulse marker");
+    g(t.points, t.xStop, t.colour.red, t.colour.green, t.colour.blue, t.name, marker().x,
+      marker().label);
 }
 
 TEST_F(ProfileSweep, StopFromTheEventLoopEndsTheSweepOnceWithoutData) {
@@ -64,17 +52,19 @@ TEST_F(ProfileSweep, StopFromTheEventLoopEndsTheSweepOnceWithoutData) {
             EXPECT_EQ(profile->b_meas.caption, "Measure");
         };
         measure();
-        EXPECT_EQ(passes, 3);  // no second sweep ran inside the first
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"Measurement Aborted"});
-        EXPECT_TRUE(profile->profileData().empty());
-        EXPECT_FALSE(profile->sweepRunning());
+        // No second sweep ran inside the first.
+        EXPECT_EQ(
+            std::tuple(passes, ui.messages, profile->profileData().size(), profile->sweepRunning()),
+            std::tuple(3, std::vector<std::string>{"Measurement Aborted"}, 0u, false));
         ui.messages.clear();
-        ui.kinds.clear();
         ui.onProcessEvents = nullptr;
     }
 }
 
+// While a sweep runs Close and Apply are refused and Stop stays usable; Stop keeps the sweep
+// under way (three complete sweeps), and the edit still waits for Apply.
 TEST_F(ProfileSweep, WhileASweepRunsCloseAndApplyAreRefusedAndStopStaysUsable) {
+    Golden g(__FILE__);
     load(kTwoPortInternal);
     reopen();
     ASSERT_EQ(controls().enterText("VexoEdit_stop", "1us"), std::nullopt);
@@ -84,26 +74,17 @@ TEST_F(ProfileSweep, WhileASweepRunsCloseAndApplyAreRefusedAndStopStaysUsable) {
     profile->onCloseRequest([&] { closed = true; });
     ui.onProcessEvents = [&] {
         if (profile->completedSweeps() == 1) {
-            EXPECT_FALSE(profile->mayClose());
-            EXPECT_EQ(controls().click("b_Close"), std::nullopt);
-            EXPECT_EQ(controls().enterText("VexoEdit_width(0)", "2us"), std::nullopt);
-            EXPECT_TRUE(profile->b_meas.enabled);  // still the Stop button
-            EXPECT_EQ(controls().click("b_Apply"), std::nullopt);
+            g(profile->mayClose());
+            g(controls().click("b_Close"));
+            g(controls().enterText("VexoEdit_width(0)", "2us"));
+            g(profile->b_meas.enabled);  // still the Stop button
+            g(controls().click("b_Apply"));
         }
-        if (profile->completedSweeps() == 2) {
-            EXPECT_EQ(controls().click("b_meas"), std::nullopt);
-        }
+        if (profile->completedSweeps() == 2) g(controls().click("b_meas"));
     };
     measure();
-    EXPECT_FALSE(closed);
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{"Stop the measurement before applying the gate settings."});
-    EXPECT_EQ(form.VexoEdit_width[0].value(), 1e-6);
-    // Stop keeps the sweep under way: three complete sweeps.
-    EXPECT_EQ(profile->completedSweeps(), 3);
-    EXPECT_TRUE(profile->b_save.enabled);
-    EXPECT_FALSE(profile->b_meas.enabled);  // the edit still waits for Apply
-    EXPECT_TRUE(profile->mayClose());
+    g(closed, ui.messages, form.VexoEdit_width[0].value(), profile->completedSweeps());
+    g(profile->b_save.enabled, profile->b_meas.enabled, profile->mayClose());
     ASSERT_EQ(controls().click("b_Close"), std::nullopt);
     EXPECT_TRUE(closed);
 }
@@ -115,60 +96,62 @@ TEST_F(ProfileSweep, TooManyPointsAreRefusedBeforeAnyInstrumentCall) {
     ASSERT_EQ(controls().enterText("VexoEdit_stop", "25ms"), std::nullopt);
     bench.trace()->clear();
     measure();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
-                               "The number of points must be less than 16001 and greater than 1"});
-    EXPECT_TRUE(bench.lines().empty());
-    EXPECT_TRUE(profile->mayClose());
+    EXPECT_EQ(std::tuple(ui.messages, bench.lines().size(), profile->mayClose()),
+              std::tuple(
+                  std::vector<std::string>{
+                      "The number of points must be less than 16001 and greater than 1"},
+                  0u, true));
 }
 
+// A format switch redraws without the instruments and keeps the marker. Edited fields set the
+// axis, but the display never gets more points than values; data of another parameter are not
+// redrawn as if they were its.
 TEST_F(ProfileSweep, FormatSwitchRedrawsWithoutTheInstrumentsAndKeepsTheMarker) {
+    Golden g(__FILE__);
     openSmall(kTwoPortExternal);
     measure();
     profile->display().moveMarker(marker().id, 0.3e-6);
     bench.trace()->clear();
     const int redraws = profile->display().redrawCount();
-    ASSERT_EQ(controls().click("ob_format(2)"), std::nullopt);
-    EXPECT_EQ(profile->display().redrawCount(), redraws + 1);
-    EXPECT_EQ(profile->display().valueFormat(), 2);
-    EXPECT_EQ(marker().x, 0.3e-6);
-    EXPECT_TRUE(bench.lines().empty());
-    // Edited fields set the axis, but the display never gets more points than values.
-    ASSERT_EQ(controls().enterText("VexoEdit_step", "50ns"), std::nullopt);
-    ASSERT_EQ(controls().click("ob_format(1)"), std::nullopt);
-    EXPECT_EQ(trace().points, 11);
-    ASSERT_EQ(controls().enterText("VexoEdit_step", "200ns"), std::nullopt);
-    ASSERT_EQ(controls().click("ob_format(0)"), std::nullopt);
-    EXPECT_EQ(trace().points, 6);
-    // Another parameter selected: the data are not redrawn as if they were its.
+    const std::pair<const char*, const char*> steps[] = {
+        {"", "ob_format(2)"},
+        {"50ns", "ob_format(1)"},
+        {"200ns", "ob_format(0)"},
+    };
+    for (const auto& [step, format] : steps) {
+        if (*step != '\0') {
+            ASSERT_EQ(controls().enterText("VexoEdit_step", step), std::nullopt);
+        }
+        ASSERT_EQ(controls().click(format), std::nullopt);
+        g(profile->display().redrawCount() - redraws, profile->display().valueFormat(), marker().x,
+          trace().points);
+    }
     ASSERT_EQ(controls().select("cmb_param", 1), std::nullopt);
     ASSERT_EQ(controls().click("ob_format(2)"), std::nullopt);
-    EXPECT_EQ(profile->display().redrawCount(), redraws + 3);
-    EXPECT_EQ(profile->display().valueFormat(), 0);
+    g(profile->display().redrawCount() - redraws, profile->display().valueFormat(), bench.lines());
 }
 
+// Marker -> A Delay goes through the gate rule (340 degrees of 1 us: 0.9444 us); a new sweep
+// disables it until its data are read.
 TEST_F(ProfileSweep, MarkerToADelayGoesThroughTheGateRule) {
+    Golden g(__FILE__);
     openSmall(kTwoPortExternal);
-    EXPECT_EQ(controls().click("b_MarkerToDelay"), "Marker -> A Delay is disabled");
+    g(controls().click("b_MarkerToDelay"));
     measure();
     ASSERT_EQ(controls().click("b_Gates"), std::nullopt);
-    form.VexoEdit_prf.setValue(1e6);  // 340 degrees of 1 us: 0.9444 us
-    for (const auto& [x, delay] : {std::pair{0.3456789e-6, 0.3456e-6}, {0.97e-6, 0.9444e-6}}) {
+    form.VexoEdit_prf.setValue(1e6);
+    for (const double x : {0.3456789e-6, 0.97e-6}) {
         profile->display().moveMarker(marker().id, x);
         profile->b_meas.enabled = true;
         ASSERT_EQ(controls().click("b_MarkerToDelay"), std::nullopt);
-        EXPECT_DOUBLE_EQ(profile->VexoEdit_delay[1].value(), delay);
-        EXPECT_FALSE(profile->b_meas.enabled);
-        EXPECT_TRUE(profile->b_Apply.enabled);
+        g(x, profile->VexoEdit_delay[1].value(), profile->b_meas.enabled, profile->b_Apply.enabled);
     }
-    // A new sweep disables it until its data are read.
     form.VexoEdit_prf.setValue(5000);
     bool disabled = false;
     ui.onProcessEvents = [&] { disabled = !profile->b_MarkerToDelay.enabled; };
     ASSERT_EQ(controls().click("b_Apply"), std::nullopt);
     measure();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{});
-    EXPECT_TRUE(disabled);
-    EXPECT_TRUE(profile->b_MarkerToDelay.enabled);
+    g(ui.messages, disabled, profile->b_MarkerToDelay.enabled);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/numeric.h"
+#include "forms/golden.h"
 #include "instruments/instrument_error.h"
 #include "profile/sdata_reply.h"
 #include "sim/analyzer/sim_analyzer_state.h"
@@ -21,7 +22,10 @@ TEST(SdataReply, FieldsOf19CharactersAtAPitchOf20ReadAsTheGeneralNumberForm) {
     EXPECT_EQ(parseSdataReply("+1.00000000000E+000;-2.50000000000E-001#junk", 1),
               (ProfileData{{1.0, -0.25}}));
     // Every field to the last bit, near and far from 1, in the analyzer's layout and others.
-    std::vector<std::string> fields = {"-0.00000000000E+000", "+1.5", " 7E2", "12.5e-3", "1.E1"};
+    // Fields of exactly 19 characters outside the analyzer's layout take the quick path.
+    std::vector<std::string> fields = {
+        "-0.00000000000E+000", "+1.5", " 7E2", "12.5e-3", "1.E1", "-1234567.8901234e-3",
+        "1234567890123456789"};
     for (int e = -40; e <= 40; ++e) {
         for (const double m : {1.0, -1.23456789012345, 9.99999999999999}) {
             fields.push_back(sim::sdataField(m * std::pow(10.0, e)));
@@ -37,30 +41,17 @@ TEST(SdataReply, FieldsOf19CharactersAtAPitchOf20ReadAsTheGeneralNumberForm) {
 }
 
 TEST(SdataReply, AShortReplyOrAFieldThatIsNoNumberNamesThePoint) {
-    const std::string tooShort = "The analyzer's data reply is too short: ";
-    const std::string noNumber = "The analyzer's data reply has no number for the ";
-    const std::string expected = "\" (expected a 19-character decimal number).";
-    const std::pair<std::string, std::string> cases[] = {
-        {kTwo, "A data reply needs 1 or more points; 0 were asked."},
-        {kTwo.substr(0, 78),
-         tooShort + "2 points need 79 characters, it has 78 (point 1 is incomplete)."},
-        {"", tooShort + "2 points need 79 characters, it has 0 (point 0 is incomplete)."},
-        {kTwo.substr(0, 58) + "#" + kTwo.substr(59),
-         noNumber + "real part of point 1: \"+0.00000000000E+00#" + expected},
-        {kTwo.substr(0, 20) + "-2.5000000000E-001,," + kTwo.substr(40),
-         noNumber + "imaginary part of point 0: \"-2.5000000000E-001," + expected},
-        {kTwo.substr(0, 40) + "+INF               " + kTwo.substr(59),
-         noNumber + "real part of point 1: \"+INF               " + expected},
-        {kTwo.substr(0, 40) + "+1.0E+1.0          " + kTwo.substr(59),
-         noNumber + "real part of point 1: \"+1.0E+1.0          " + expected},
-    };
-    for (const auto& [reply, message] : cases) {
+    test::Golden g(__FILE__);
+    for (const std::string& reply :
+         {kTwo, kTwo.substr(0, 78), std::string(), kTwo.substr(0, 58) + "#" + kTwo.substr(59),
+          kTwo.substr(0, 20) + "-2.5000000000E-001,," + kTwo.substr(40),
+          kTwo.substr(0, 40) + "+INF               " + kTwo.substr(59),
+          kTwo.substr(0, 40) + "+1.0E+1.0          " + kTwo.substr(59)}) {
         try {
-            parseSdataReply(reply, message[0] == 'A' ? 0 : 2);
+            parseSdataReply(reply, reply == kTwo ? 0 : 2);
             ADD_FAILURE() << reply;
         } catch (const InstrumentError& e) {
-            EXPECT_EQ(e.description(), message);
-            EXPECT_EQ(e.number(), kOwnCheckError);
+            g(e.number() == kOwnCheckError, e.description());
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A scripted window for the sweeps, and sweep settings on a simulated model.
 
+#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -17,12 +18,8 @@ namespace zp::testing_support {
 inline Lines linesWith(const Lines& lines, std::initializer_list<std::string_view> parts) {
     Lines out;
     for (const std::string& l : lines) {
-        for (std::string_view p : parts) {
-            if (l.find(p) != std::string::npos) {
-                out.push_back(l);
-                break;
-            }
-        }
+        const auto has = [&](std::string_view p) { return l.find(p) != std::string::npos; };
+        if (std::ranges::any_of(parts, has)) out.push_back(l);
     }
     return out;
 }

@@ -1,78 +1,59 @@
-#include <gtest/gtest.h>
+// The display's traces and markers: identifiers, where a marker may sit, the points shown, the
+// marker's value, refused identifiers, redraws and units.
 
 #include <cmath>
 #include <stdexcept>
 
+#include "forms/golden.h"
 #include "profile/trace_display.h"
 
 namespace zp {
 namespace {
 
-TEST(TraceDisplay, IdentifiersStartAtZeroAfresh) {
+TEST(TraceDisplay, IdentifiersMarkersAndShownPoints) {
+    test::Golden g(__FILE__);
     TraceDisplay d;
-    EXPECT_EQ(d.addTrace(0, 1, 3), 0);
-    EXPECT_EQ(d.addTrace(0, 1, 3), 1);
-    EXPECT_EQ(d.addMarker(false, 0.5, 1), 0);
-    EXPECT_EQ(d.addMarker(false, 0.5, 0), 1);
+    // Braces: the calls run in order.
+    g("ids", std::vector<int>{d.addTrace(0, 1, 3), d.addTrace(0, 1, 3), d.addMarker(false, 0.5, 1),
+                              d.addMarker(false, 0.5, 0)});
     d.clear();
-    EXPECT_TRUE(d.traces().empty());
-    EXPECT_TRUE(d.markers().empty());
-    EXPECT_EQ(d.addTrace(0, 1, 3), 0);
-    EXPECT_EQ(d.addMarker(false, 0.5, 0), 0);
-}
-
-TEST(TraceDisplay, TheMarkerStaysInItsTracesSpan) {
-    TraceDisplay d;
-    const int t = d.addTrace(2e-6, 4e-6, 11);
+    g("cleared", d.traces().size(), d.markers().size());
+    g("ids", std::vector<int>{d.addTrace(0, 1, 3), d.addMarker(false, 0.5, 0)});
+    d.clear();
+    const int t = d.addTrace(2e-6, 4e-6, 11);  // the marker stays in its trace's span
     const int m = d.addMarker(false, 9e-6, t);
-    EXPECT_EQ(d.markerPosition(m, t), 4e-6);
-    const struct {
-        double to, kept;
-    } moves[] = {{1e-6, 2e-6}, {3e-6, 3e-6}, {4e-6, 4e-6}, {5e-6, 4e-6}, {NAN, 2e-6}};
-    for (const auto& mv : moves) {
-        d.moveMarker(m, mv.to);
-        EXPECT_EQ(d.markerPosition(m, t), mv.kept) << mv.to;
+    g("marker at", d.markerPosition(m, t));
+    for (const double to : {1e-6, 3e-6, 4e-6, 5e-6, double(NAN)}) {
+        d.moveMarker(m, to);
+        g("moved to", to, d.markerPosition(m, t));
     }
     const int reversed = d.addTrace(5.0, 1.0, 3);
-    const int r = d.addMarker(false, 0.0, reversed);
-    EXPECT_EQ(d.markerPosition(r, reversed), 1.0);
-}
+    g("reversed", d.markerPosition(d.addMarker(false, 0.0, reversed), reversed));
 
-TEST(TraceDisplay, ShownPointsNeverPassTheValues) {
-    TraceDisplay d;
-    const int t = d.addTrace(0, 10, 11);
-    EXPECT_EQ(d.traces()[0].shownPoints(), 0);
-    d.setTraceValues({1, 2, 3}, t);
-    EXPECT_EQ(d.traces()[0].shownPoints(), 3);
-    EXPECT_EQ(d.traces()[0].x(10), 10.0) << "the last point sits at stop";
-    EXPECT_EQ(d.traces()[0].x(1), 1.0);
-    const int few = d.addTrace(0, 1, 2);
+    // Shown points never pass the values; the last point sits at stop.
+    const int shown = d.addTrace(0, 10, 11), few = d.addTrace(0, 1, 2), none = d.addTrace(0, 1, -5);
+    g("shown", d.traces()[2].shownPoints());
+    d.setTraceValues({1, 2, 3}, shown);
     d.setTraceValues({1, 2, 3}, few);
-    EXPECT_EQ(d.traces()[1].shownPoints(), 2);
-    EXPECT_EQ(d.traces()[1].x(1), 1.0);
-    const int none = d.addTrace(0, 1, -5);
     d.setTraceValues({1}, none);
-    EXPECT_EQ(d.traces()[2].shownPoints(), 0);
-}
+    for (int i : {2, 3, 4})
+        g("shown", d.traces()[i].shownPoints(), d.traces()[i].x(1), d.traces()[i].x(10));
 
-TEST(TraceDisplay, MarkerValueIsTheNearestPointOrNone) {
-    TraceDisplay d;
-    const int t = d.addTrace(10, 20, 11);
-    d.setTraceValues({0, 10, 20, NAN}, t);
-    const int m = d.addMarker(false, 11.6, t);
-    EXPECT_EQ(d.markerValue(m), 20.0);
-    d.moveMarker(m, 11.4);
-    EXPECT_EQ(d.markerValue(m), 10.0);
-    d.moveMarker(m, 13.0);
-    EXPECT_TRUE(std::isnan(d.markerValue(m))) << "a gap";
-    d.moveMarker(m, 18.0);
-    EXPECT_TRUE(std::isnan(d.markerValue(m))) << "past the values";
+    // The marker's value is the nearest point's, none in a gap, past the values or for no trace.
+    const int v = d.addTrace(10, 20, 11);
+    d.setTraceValues({0, 10, 20, NAN}, v);
+    const int vm = d.addMarker(false, 11.6, v);
+    for (const double at : {11.6, 11.4, 13.0, 18.0}) {
+        d.moveMarker(vm, at);
+        g("value at", at, d.markerValue(vm));
+    }
     const int single = d.addTrace(2, 2, 1);
     d.setTraceValues({7}, single);
-    EXPECT_EQ(d.markerValue(d.addMarker(false, 2, single)), 7.0) << "a one-point trace";
+    g("one point", d.markerValue(d.addMarker(false, 2, single)));
 }
 
-TEST(TraceDisplay, UnknownIdentifiersAreRefused) {
+// Unknown identifiers are refused; a redraw tells every listener; units do not pile up.
+TEST(TraceDisplay, RefusalsRedrawsAndUnits) {
     TraceDisplay d;
     const int t = d.addTrace(0, 1, 2);
     const int m = d.addMarker(false, 0, t);
@@ -84,24 +65,17 @@ TEST(TraceDisplay, UnknownIdentifiersAreRefused) {
     EXPECT_THROW(d.addMarker(false, 0, 7), std::out_of_range);
     EXPECT_THROW(d.setMarkerLabel("x", m, other), std::out_of_range);
     EXPECT_THROW(d.moveMarker(9, 0), std::out_of_range);
-}
-
-TEST(TraceDisplay, RedrawTellsEveryListenerAndUnitsDoNotPileUp) {
-    TraceDisplay d;
     int a = 0, b = 0;
     d.onRedraw([&] { ++a; });
     d.onRedraw([&] { ++b; });
     d.redraw();
     d.redraw();
-    EXPECT_EQ(a, 2);
-    EXPECT_EQ(b, 2);
-    EXPECT_EQ(d.redrawCount(), 2);
-    for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(std::vector<int>({a, b, d.redrawCount()}), std::vector<int>({2, 2, 2}));
+    for (const double n : {1e-9, 1e-9, 2e-9}) {
         d.declareUnit("s");
         d.declareUnitPrefix("p", 1e-12);
-        d.declareUnitPrefix("n", 1e-9);
+        d.declareUnitPrefix("n", n);
     }
-    d.declareUnitPrefix("n", 2e-9);
     EXPECT_EQ(d.prefixes(), (std::vector<UnitPrefix>{{"p", 1e-12}, {"n", 2e-9}}));
     EXPECT_EQ(d.baseUnit(), "s");
 }
