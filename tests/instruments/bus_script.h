@@ -60,7 +60,7 @@ inline void playBusScript(InstrumentBus& bus, const std::string& name,
             } else if (op == "write") {
                 bus.writeText(d, withControls(text));
             } else if (op == "read") {
-                std::string buffer(std::size_t(n[0]), ' ');
+                std::string buffer(static_cast<std::size_t>(n.at(0)), ' ');
                 bus.readText(d, buffer);
                 got = IoTrace::quote(buffer) + " ";
             } else if (op == "clear") {
