@@ -30,8 +30,10 @@ inline std::string withControls(std::string text) {
     return text;
 }
 
+// `names` turn texts of the run (a peer's port) into the names the file uses for them.
 inline void playBusScript(InstrumentBus& bus, const std::string& name,
-                          const IoTrace* trace = nullptr) {
+                          const IoTrace* trace = nullptr,
+                          const std::vector<std::pair<std::string, std::string>>& names = {}) {
     const std::size_t traceStart = trace ? trace->lines().size() : 0;
     std::map<std::string, std::int16_t> named;
     std::vector<std::string> wantedTrace;
@@ -77,10 +79,16 @@ inline void playBusScript(InstrumentBus& bus, const std::string& name,
         EXPECT_EQ(got, arrow == std::string::npos ? "" : line.substr(arrow + 4)) << line;
     }
     if (trace) {
-        const auto& lines = trace->lines();
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + std::ptrdiff_t(traceStart), lines.end()),
-                  wantedTrace)
-            << name;
+        std::vector<std::string> lines = trace->lines();
+        lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(traceStart));
+        for (std::string& line : lines) {
+            for (const auto& [text, as] : names) {
+                for (std::size_t at = 0; (at = line.find(text, at)) != std::string::npos;) {
+                    line.replace(at, text.size(), as);
+                }
+            }
+        }
+        EXPECT_EQ(lines, wantedTrace) << name;
     }
 }
 
