@@ -18,7 +18,13 @@ EntryField fieldNamed(const std::string& name) {
     if (name == "ifbw") return {"VexoEdit_IFBW", 500, 1, 10000, 0, units::kHertz};
     if (name == "width") return {"VexoEdit_width", 1e-6, 3.4e-9, 1e18, 3, units::kSeconds};
     if (name == "delay") return {"VexoEdit_delay", 0, 0, 1, 3, units::kSeconds};
-    return {"addr", 0, 0, 30, 0, units::kPlain};
+    if (name == "addr") return {"addr", 0, 0, 30, 0, units::kPlain};
+    const std::map<std::string, const char*> lists = {{"sec", units::kSeconds},
+                                                      {"Hz", units::kHertz},
+                                                      {"V", units::kVolts},
+                                                      {"ohm", units::kOhms},
+                                                      {"plain", units::kPlain}};
+    return {"f", 0, 0, 1e300, 0, lists.at(name)};
 }
 
 TEST(UnitList, ParsesPairsAndRefusesMalformedLists) {
@@ -31,35 +37,14 @@ TEST(UnitList, ParsesPairsAndRefusesMalformedLists) {
     EXPECT_THROW(EntryField("f", 0, 2, 1, 0, units::kPlain), std::invalid_argument);
 }
 
-TEST(EntryFieldParse, UnitSpellingTable) {
-    const std::map<std::string, const char*> lists = {{"sec", units::kSeconds},
-                                                      {"Hz", units::kHertz},
-                                                      {"V", units::kVolts},
-                                                      {"ohm", units::kOhms},
-                                                      {"plain", units::kPlain}};
-    const auto rows = testing_support::tableRows("unit_spellings.txt");
-    ASSERT_EQ(rows.size(), 32u);
-    for (const auto& row : rows) {
-        const EntryField f("f", 0, 0, 1e300, 0, lists.at(row[0]));
-        for (auto spelling = row.begin() + 2; spelling != row.end(); ++spelling) {
-            SCOPED_TRACE(row[0] + " / '" + *spelling + "'");
-            const auto p = f.parse("2.5 " + *spelling);
-            if (row[1] == "0") {
-                EXPECT_EQ(p.error.rfind("unknown unit '" + *spelling + "'", 0), 0u) << p.error;
-                continue;
-            }
-            // Exactly the double nearest 2.5 x factor, as if typed in the base unit; the blank
-            // between number and unit is optional.
-            const double exactValue = std::stod("2.5" + row[1].substr(1));
-            EXPECT_EQ(p.value, exactValue);
-            EXPECT_EQ(f.parse("2.5" + *spelling).value, exactValue);
-        }
-    }
-}
-
-// expected/entry_texts.txt: parsing, refusals, program writes, steps and display texts.
-TEST(EntryField, TextTable) {
-    for (const auto& r : testing_support::tableRows("entry_texts.txt")) {
+// expected/entry_texts.txt: parsing, refusals, program writes, steps and display texts;
+// expected/unit_texts.txt: every unit spelling.
+TEST(EntryField, TextTables) {
+    auto rows = testing_support::tableRows("entry_texts.txt");
+    const auto units = testing_support::tableRows("unit_texts.txt");
+    rows.insert(rows.end(), units.begin(), units.end());
+    ASSERT_EQ(rows.size(), 32u + 179u);
+    for (const auto& r : rows) {
         SCOPED_TRACE(r[0] + " " + r[1] + " '" + r[2] + "'");
         EntryField f = fieldNamed(r[0]);
         std::string got;
