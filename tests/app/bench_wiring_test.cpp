@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "common/bench_wiring.h"
 #include "instruments/io_trace.h"
 #include "sim/generators/sim_generator.h"
@@ -15,13 +16,6 @@
 
 namespace zp::app {
 namespace {
-
-std::vector<std::string> fileLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // The simulated analyzer with a real generator behind a socket: the bench's one trace holds the
 // analyzer calls and the bus texts in the order they happened, and so does the trace file.
@@ -49,17 +43,9 @@ TEST(BenchWiring, SimulatedAnalyzerAndRealGeneratorsShareOneTrace) {
     generatorBus->readText(device, reply);
     analyzer->commandParser()->parse("SENS:SWE:MODE?");
 
-    const std::vector<std::string> expected = {
-        "ANA Application.commandParser()",
-        R"(ANA CommandParser.parse("*IDN?") -> "Korvex,KT622A,SIM000001,A.01.00\n")",
-        "BUS 11 open",
-        R"(BUS 11 W "*IDN?\n")",
-        R"(BUS 11 R "Veltrix,PG8102A,REAL11,1.0\n")",
-        "ANA Application.commandParser()",
-        R"(ANA CommandParser.parse("SENS:SWE:MODE?") -> "CONT\n")",
-    };
+    const auto expected = clitest::fileLines(clitest::expectedPath("wiring_trace.txt"));
     EXPECT_EQ(bench->trace()->lines(), expected);
-    EXPECT_EQ(fileLines(file), expected);
+    EXPECT_EQ(clitest::fileLines(file), expected);
     std::filesystem::remove(file);
 }
 

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace zp::testing {
@@ -126,26 +126,19 @@ int RunningProgram::stop() {
 std::vector<std::pair<int, int>> servedPorts(RunningProgram& sim, const std::string& host) {
     const std::string lead = "zentra-pulse-sim: serving ";
     if (!sim.waitForErr("\n", std::chrono::seconds(10)) || sim.err().rfind(lead, 0) != 0) return {};
-    const std::string line = sim.err().substr(lead.size(), sim.err().find('\n') - lead.size());
-    const auto number = [](const std::string& text, int& value) {
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        return ec == std::errc{} && end == text.data() + text.size();
-    };
+    std::istringstream line(sim.err().substr(lead.size(), sim.err().find('\n') - lead.size()));
     std::vector<std::pair<int, int>> ports;
-    for (std::size_t at = 0; at < line.size();) {
-        const std::size_t end = std::min(line.find(", ", at), line.size());
-        const std::string entry = line.substr(at, end - at);
+    for (std::string entry; std::getline(line, entry, ',');) {
         const std::size_t on = entry.find(" on " + host + ":");
-        int address = 0;
+        if (on == std::string::npos) return {};
+        std::istringstream numbers(entry.replace(on, host.size() + 5, " "));
+        std::string name;  // a GPIB address, or "analyzer" (address -1)
         int port = 0;
-        const bool analyzer = entry.substr(0, on) == "analyzer";
-        if (analyzer) address = -1;
-        if (on == std::string::npos || (!analyzer && !number(entry.substr(0, on), address)) ||
-            !number(entry.substr(on + host.size() + 5), port)) {
+        char more = 0;
+        if (!(numbers >> name >> port) || numbers >> more) return {};
+        if (name != "analyzer" && name.find_first_not_of("0123456789") != std::string::npos)
             return {};
-        }
-        ports.emplace_back(address, port);
-        at = end + 2;
+        ports.emplace_back(name == "analyzer" ? -1 : std::stoi(name), port);
     }
     return ports;
 }

@@ -1,68 +1,75 @@
-// The save and recall actions: echoes, the overwrite answer from --yes, refusals as failures.
+// The profile, export, save, recall and plot actions: expected/cli_files.txt played in one folder,
+// then the files it left; the words the parser refuses (expected/action_errors.txt).
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
 
-#include "common/cli_actions.h"
-#include "common/console_interaction.h"
-#include "sim/sim_bench.h"
+#include "cli_fixture.h"
 #include "storage/temp_folder.h"
 
 namespace zp::app {
 namespace {
 
-class CliFiles : public test::TempFolder {
-  protected:
-    // A fresh program run on a model, answering questions as --yes would or not.
-    int run(const std::string& model, bool yes, const std::vector<std::string>& words) {
-        out_.str("");
-        err_.str("");
-        PulsedModule state;
-        sim::SimBench bench(model);
-        ConsoleInteraction ui(out_, yes);
-        MainForm form(state, bench, ui);
-        form.Form_Load();
-        ActionContext ctx{form, ui, out_, nullptr, false};
-        return runActions(parseActions(words), ctx, err_);
-    }
-    std::ostringstream out_;
-    std::ostringstream err_;
-};
+using namespace clitest;
 
-TEST_F(CliFiles, SaveAsksBeforeOverwritingAndRecallReportsWhatItRead) {
-    const std::string file = path("a.zpc");
-    ASSERT_EQ(run("kt622", false, {"set", "prf", "7k", "save", file}), 0) << err_.str();
-    EXPECT_EQ(out_.str(), "set prf 7k -> 7000 Hz\nsave " + file + " -> 82 lines\n");
-    const std::string saved = test::readBytes(file);
+class CliFiles : public test::TempFolder {};
 
-    EXPECT_EQ(run("kt622", false, {"save", file}), 1);
-    EXPECT_EQ(out_.str(), "question: Do you wish to overwrite the existing file? -> no\n");
-    EXPECT_EQ(err_.str(), "zentra-pulse-cli: save " + file +
-                              ": the existing file was kept (--yes overwrites it)\n");
-    EXPECT_EQ(test::readBytes(file), saved);
-
-    // The file uses internal generators this analyzer lacks: told, but no failure.
-    ASSERT_EQ(run("kt611", true, {"recall", file, "save", file}), 0) << err_.str();
-    EXPECT_EQ(out_.str(),
-              "message: This analyzer has no internal pulse generators or internal modulators: "
-              "the file's setting to use them was read as 0 (not used).\nrecall " +
-                  file + " -> 82 lines\nquestion: Do you wish to overwrite the existing file? -> " +
-                  "yes\nsave " + file + " -> 82 lines\n");
-
-    std::vector<std::string> lines = test::fileLines(saved);
+TEST_F(CliFiles, TranscriptAndTheFilesItLeaves) {
+    Session fresh;
+    ASSERT_EQ(fresh.run({"save", path("full.zpc")}), 0) << fresh.err.str();
+    std::vector<std::string> lines = test::fileLines(test::readBytes(path("full.zpc")));
     lines.resize(79);
-    test::writeBytes(file, test::joinLines(lines));
-    ASSERT_EQ(run("kt622", false, {"recall", file}), 0) << err_.str();
-    EXPECT_EQ(out_.str(),
-              "recall " + file + " -> 79 lines, 8 of 9 sections (the rest kept its values)\n");
+    test::writeBytes(path("short.zpc"), test::joinLines(lines));
+    test::writeBytes(path("junk.zpc"), "junk\r\n");
+    playTranscript("cli_files.txt", folder().string());
 
-    test::writeBytes(file, "junk\r\n");
-    EXPECT_EQ(run("kt622", false, {"recall", file}), 1);
-    EXPECT_EQ(err_.str(), "zentra-pulse-cli: recall " + file + ": Cannot recall \"" + file +
-                              "\": line 1: expected the title \"Pulse Repetition Frequency(Hz)\", "
-                              "found \"junk\". Nothing was changed.\n");
+    std::istringstream prn(test::readBytes(path("a.prn")));
+    std::string first;
+    std::getline(prn, first);
+    EXPECT_EQ(first.rfind("\"Pulse Profile\",", 0), 0u) << first;
+    Session recalled;  // the refused save kept the first one
+    ASSERT_EQ(recalled.run({"recall", path("a.zpc")}), 0) << recalled.err.str();
+    EXPECT_EQ(recalled.form->VexoEdit_prf.value(), 7000.0);
+    EXPECT_FALSE(std::filesystem::exists(path("none.png")));
+    const QImage image(QString::fromStdString(path("p.png")));
+    ASSERT_EQ(image.size(), QSize(800, 450));
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) green += image.pixel(x, y) == qRgb(0, 255, 0);
+    EXPECT_GT(green, 100);
+}
+
+// show-profile shows the open window; an action on the main window unloads it first (its settings
+// stored) and show-profile then opens a new one, and so does the end of the run.
+TEST(CliProfile, ShowProfileAndTheMainWindowsActionsUnloadTheProfile) {
+    Session s;
+    ASSERT_EQ(s.run({"calculate", "apply", "profile", "stop", "1us", "param", "B", "show-profile",
+                     "show", "show-profile"}),
+              0)
+        << s.err.str();
+    const std::string text = s.out.str();
+    const std::size_t points = text.find("\"points\": [[0, ");
+    ASSERT_LT(text.find("\"measured\": \"B\""), points) << text;
+    const std::string line = text.substr(points, text.find('\n', points) - points);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '['), 12) << line;
+    const std::size_t stop = text.find("\"ProfileStop\": ", points);
+    ASSERT_NE(stop, std::string::npos) << text;
+    EXPECT_EQ(std::stod(text.substr(stop + 15)), 1e-6);
+    EXPECT_NE(text.find("\"measured\": null", stop), std::string::npos) << text;
+    EXPECT_EQ(pulsedModule().ProfileParam, 1);
+}
+
+TEST(CliActionParser, RefusedWordsSayWhatWasExpected) {
+    const auto rows = arrowRows("action_errors.txt");
+    EXPECT_EQ(rows.size(), 29u);
+    for (const auto& [line, want] : rows) {
+        const std::string got = parseError(words(line));
+        EXPECT_EQ(want.ends_with("...") ? got.substr(0, want.size() - 3) + "..." : got, want);
+    }
+    EXPECT_EQ(parseActions({"profile", "step", "prf", "up"}).size(), 2u);
 }
 
 }  // namespace

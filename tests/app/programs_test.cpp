@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "child_process.h"
+#include "cli_fixture.h"
 
 namespace zp::testing {
 namespace {
@@ -44,54 +45,37 @@ Env guiEnv(const std::string& key) {
     return {{"QT_QPA_PLATFORM", "offscreen"}, {"ZP_INSTANCE_KEY", key}};
 }
 
-// What scripts rely on: the exit status, the reason on stderr, the output that came before it.
+// expected/cli_program.txt: exit statuses, what stdout holds and stderr says.
 TEST(CliProgram, StatusesAndWhatItPrints) {
-    const struct {
-        std::vector<std::string> args;  // for /bin/sh when they start with "-c"
-        int status;
-        std::vector<std::string> outHas;  // none: nothing printed
+    struct Run {
+        std::string args;
+        std::string status;
+        std::vector<std::string> outHas;
         std::string err;
-    } cases[] = {
-        {{"--analyzer", "sim:kt655", "set", "prf", "12345", "calculate", "show"},
-         0,
-         {"set prf 12345 -> 12340 Hz\ncalculate -> PRF 12340 Hz", "\"NumOutputs\": 6",
-          "R IF Gate :"},
-         ""},
-        // With --keep-going the rest still runs, so the state after the refusal can be shown.
-        {{"--keep-going", "set", "prf", "1G", "apply", "show"},
-         1,
-         {"{\n \"f_PulsedZentra\""},
-         "zentra-pulse-cli: set prf 1G: 1 GHz is outside 0.001 Hz to 165 MHz\n"
-         "zentra-pulse-cli: apply: Apply is disabled\n"},
-        // Nothing runs after a bad command line.
-        {{"show", "set", "prf"},
-         2,
-         {},
-         "zentra-pulse-cli: set prf: missing value\nTry 'zentra-pulse-cli --help'.\n"},
-        {{}, 2, {}, "zentra-pulse-cli: no action given\nTry 'zentra-pulse-cli --help'.\n"},
-        // Line breaks in the analyzer's description must not break the one line scripts read.
-        {{"--fault", "analyzer:Application.modelText=-999 Analyzer\nnot\r\nresponding", "show"},
-         1,
-         {},
-         "zentra-pulse-cli: the analyzer cannot be reached: -999 Analyzer not responding\n"},
-        {{"-c", "exec \"$0\" show >/dev/full", kCli},
-         1,
-         {},
-         "zentra-pulse-cli: show: cannot write the output\n"},
-        // The trace fails while the window starts, so no action runs without it.
-        {{"--trace-io", "/dev/full", "show"},
-         1,
-         {},
-         "zentra-pulse-cli: start-up: cannot write the I/O trace file\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.err);
-        const bool shell = !c.args.empty() && c.args.front() == "-c";
-        const RunResult r = runProgram(shell ? "/bin/sh" : kCli, c.args);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out.empty(), c.outHas.empty()) << r.out;
-        for (const std::string& text : c.outHas) {
+    std::vector<Run> runs;
+    for (const std::string& line :
+         app::clitest::fileLines(app::clitest::expectedPath("cli_program.txt"))) {
+        if (line.starts_with(">"))
+            runs.push_back({line.substr(std::min<std::size_t>(2, line.size())), "", {}, ""});
+        if (line.starts_with("status ")) runs.back().status = line.substr(7);
+        if (line.starts_with("out ")) {
+            runs.back().outHas.push_back(app::clitest::replaced(line.substr(4), "\\n", "\n"));
+        }
+        if (line.starts_with("! ")) runs.back().err += line.substr(2) + "\n";
+    }
+    ASSERT_EQ(runs.size(), 7u);
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.args);
+        std::vector<std::string> args = app::clitest::words(
+            app::clitest::replaced(app::clitest::replaced(run.args, "\\n", "\n"), "\\r", "\r"));
+        const bool shell = !args.empty() && args.front() == "sh";
+        if (shell) args = {"-c", app::clitest::replaced(args[1], "$CLI", kCli)};
+        const RunResult r = runProgram(shell ? "/bin/sh" : kCli, args);
+        EXPECT_EQ(std::to_string(r.status), run.status);
+        EXPECT_EQ(r.err, run.err);
+        EXPECT_EQ(r.out.empty(), run.outHas.empty()) << r.out;
+        for (const std::string& text : run.outHas) {
             EXPECT_NE(r.out.find(text), std::string::npos) << text << " in " << r.out;
         }
     }

@@ -5,12 +5,17 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "child_process.h"
+#include "cli_fixture.h"
 #include "transport/raw_socket_link.h"
 
 namespace zp::testing {
@@ -116,30 +121,10 @@ TEST(SimServerProgram, HelpNamesEveryOptionAndBadArgumentsEndWithStatusTwo) {
           "--bind ADDR", "--idle-timeout SECONDS", "--help", "[::1]:5025", "64 clients"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
-    // arguments -> what stderr must name
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{}, "nothing to serve"},
-        {{"--frobnicate"}, "unknown argument \"--frobnicate\""},
-        {{"--serve", "31=5025"}, "bad --serve entry \"31=5025\""},
-        {{"--serve", "11=65536"}, "bad --serve entry \"11=65536\""},
-        {{"--serve", "11"}, "bad --serve entry \"11\""},
-        {{"--serve", "11=0,11=0"}, "GPIB address 11 is served twice"},
-        {{"--serve", "11=0 12"}, "bad --serve entry \"12\""},
-        {{"--serve", "11=0", "--bind"}, "--bind needs an address"},
-        {{"--serve", "11=0", "--idle-timeout"}, "--idle-timeout needs seconds"},
-        {{"--serve", "11=0", "--idle-timeout", "-1"}, "bad --idle-timeout \"-1\""},
-        {{"--serve", "11=0", "--idle-timeout=86401"}, "bad --idle-timeout \"86401\""},
-        {{"--serve", "11=0", "--idle-timeout", "1.5"}, "bad --idle-timeout \"1.5\""},
-        {{"--serve-analyzer", "kt9=0"}, "unknown analyzer model 'kt9'; known: kt622,"},
-        {{"--serve-analyzer=kt622"}, "bad --serve-analyzer \"kt622\" (expected MODEL=PORT"},
-        {{"--serve-analyzer", "=5"}, "bad --serve-analyzer \"=5\""},
-        {{"--serve-analyzer", "kt622=0", "--serve-analyzer", "kt611=0"},
-         "--serve-analyzer is given twice"},
-        {{"--serve", "11=0", "--analyzer-map", "a.map"}, "--analyzer-map needs --serve-analyzer"},
-        {{"--serve-analyzer", "kt622=0", "--analyzer-map"}, "--analyzer-map needs a file"},
-    };
-    for (const auto& [args, message] : cases) {
-        const RunResult r = runProgram(kSim, args);
+    const auto rows = app::clitest::arrowRows("sim_usage_errors.txt");
+    EXPECT_EQ(rows.size(), 18u);
+    for (const auto& [args, message] : rows) {
+        const RunResult r = runProgram(kSim, app::clitest::words(args));
         EXPECT_EQ(r.status, 2) << message;
         EXPECT_NE(r.err.find("zentra-pulse-sim: " + message), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("Usage: zentra-pulse-sim [--serve"), std::string::npos) << message;

@@ -7,6 +7,7 @@
 
 #include "core/numeric.h"
 #include "core/pg_table.h"
+#include "core/table_rows.h"
 
 namespace zp {
 namespace {
@@ -37,46 +38,29 @@ TEST(PGTable, WriterStoresColumnTypesAndReaderGivesThemBack) {
     EXPECT_THROW(t.resize(-1), std::invalid_argument);
 }
 
-// Numbers and texts round half to even; booleans read from texts and numbers in Master only.
+// expected/pg_cells.txt: what the row reader makes of a cell of each type in each column.
 TEST(PGTable, CellsOfEveryTypeReadBackOrRaiseTheRightError) {
-    using S = std::string;
-    const auto read = [](int column, PGCell cell) -> std::string {
+    for (const auto& r : testing_support::tableRows("pg_cells.txt")) {
+        SCOPED_TRACE(r[0] + " " + r[1] + " '" + r[2] + "'");
         PGTable t(1);
-        t.cell(0, column) = std::move(cell);
+        const int column = std::stoi(r[0]);
+        t.cell(0, column) = r[1] == "s"   ? PGCell(r[2])
+                            : r[1] == "d" ? PGCell(std::stod(r[2]))
+                                          : PGCell(std::int16_t(std::stoi(r[2])));
+        std::string got;
         try {
-            const PGRow r = t.readRow(0);
-            return generalText(column == GpibAddress     ? r.gpibAddress
-                               : column == LoadImpedance ? r.loadImpedance
-                               : column == HighLevel     ? r.highLevel
-                                                         : r.master);
+            const PGRow p = t.readRow(0);
+            got = generalText(column == GpibAddress     ? p.gpibAddress
+                              : column == LoadImpedance ? p.loadImpedance
+                              : column == HighLevel     ? p.highLevel
+                                                        : p.master);
         } catch (const RangeError& e) {
-            return S("RangeError ") + e.what();
+            got = std::string("RangeError ") + e.what();
         } catch (const std::invalid_argument&) {
-            return "invalid";
+            got = "invalid";
         }
-    };
-    EXPECT_EQ(read(GpibAddress, 11.5), "12");
-    EXPECT_EQ(read(GpibAddress, 12.5), "12");
-    EXPECT_EQ(read(GpibAddress, S("12.5")), "12");
-    EXPECT_EQ(read(GpibAddress, S(" 13 ")), "13");
-    EXPECT_EQ(read(LoadImpedance, 49.5), "50");
-    EXPECT_EQ(read(HighLevel, S(" 3.3 ")), generalText(3.3f));
-    EXPECT_EQ(read(Master, S("True")), "-1");
-    EXPECT_EQ(read(Master, S("false")), "0");
-    EXPECT_EQ(read(Master, S("-1")), "-1");
-    EXPECT_EQ(read(Master, S(" TRUE ")), "-1");
-    EXPECT_EQ(read(Master, std::int16_t{1}), "-1");
-    EXPECT_EQ(read(Master, 0.0), "0");
-    for (const char* bad : {"abc", "12abc", ""}) EXPECT_EQ(read(GpibAddress, S(bad)), "invalid");
-    for (const char* bad : {"yes", "Trux", "Falsy"}) EXPECT_EQ(read(Master, S(bad)), "invalid");
-    EXPECT_EQ(read(Enabled, S("True")), "invalid");
-    EXPECT_EQ(read(GpibAddress, 40000.0),
-              "RangeError GpibAddress: value 40000 is outside the 16-bit range -32768 to 32767");
-    EXPECT_EQ(read(LoadImpedance, S("1e12")),
-              "RangeError LoadImpedance: value 1000000000000 is outside the 32-bit range "
-              "-2147483648 to 2147483647");
-    EXPECT_EQ(read(HighLevel, std::nan("")),
-              "RangeError HighLevel: value NaN does not fit a single-precision number");
+        EXPECT_EQ(got, r[3]);
+    }
 }
 
 }  // namespace

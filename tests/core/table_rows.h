@@ -2,6 +2,8 @@
 // A data table or text in tests/core/expected/: one row a line (fields split at '|' for
 // tableRows), "#" lines are notes.
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -33,6 +35,20 @@ inline std::vector<std::vector<std::string>> tableRows(const std::string& name) 
         }
     }
     return rows;
+}
+
+// A double to 17 digits, so that texts compare the exact value.
+inline std::string exact(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+// A table cell as a result would read: a number as exact() writes it, any other text as it is.
+inline std::string cellText(const std::string& cell) {
+    char* end = nullptr;
+    const double v = std::strtod(cell.c_str(), &end);
+    return !cell.empty() && *end == '\0' ? exact(v) : cell;
 }
 
 }  // namespace zp::testing_support

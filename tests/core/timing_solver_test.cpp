@@ -31,14 +31,22 @@ std::string text(const List& list) {
 TEST(DefaultSolver, SolutionTable) {
     auto s = makeDefaultSolver();
     const auto rows = testing_support::tableRows("timing_solutions.txt");
-    ASSERT_EQ(rows.size(), 31u);
+    ASSERT_EQ(rows.size(), 39u);
     for (const auto& r : rows) {
         SCOPED_TRACE(r[0] + " " + r[1] + " Hz, " + r[2] + " Hz");
         const double prf = std::stod(r[1]);
         const Bool16 fixed = toBool16(r[3] == "fixed");
-        const double d4 = std::stod(r[4]);
+        const double d4 = r.size() > 4 ? std::stod(r[4]) : 0;
         std::string got;
-        if (r[0] == "external") {
+        if (r[0] == "receiver") {
+            std::int16_t rx = -1;
+            try {
+                s->SolveReceiver(prf, std::stod(r[2]), rx);
+                got = std::to_string(rx);
+            } catch (const std::invalid_argument&) {
+                got = "invalid";
+            }
+        } else if (r[0] == "external") {
             const ExternalSolution o = s->SolveExternal(
                 {.prf = prf, .ifbwHz = std::stoi(r[2]), .converterDelay = d4, .fixedPrf = fixed});
             got =
@@ -80,24 +88,6 @@ TEST(TimingSolverAdapters, OutParameterFormsWriteTheValueFormsResults) {
     s->SolveInternal(prf, ifbw, time2, time1, clock, l1, l2, l3, kTrue);
     EXPECT_EQ(std::tuple(prf, ifbw, time1, time2), std::tuple(0.0, 500.0, 0.0, 0.0));
     EXPECT_TRUE(l1.empty() && l2.empty() && l3.empty());
-}
-
-TEST(DefaultSolverReceiver, AttenuationFollowsTheDutyCycle) {
-    auto s = makeDefaultSolver();
-    std::int16_t rx = -1;
-    // 90 % is close to CW, 10 % is -20 dB, 0.5 % is -46 dB; wider than the period counts as CW;
-    // duty cycles of exactly 7.5 dB and 22.5 dB still take the wider setting.
-    for (const auto& [prf, width, expected] : {std::tuple{5000.0, 180e-6, 30},
-                                               {5000.0, 20e-6, 15},
-                                               {5000.0, 1e-6, 0},
-                                               {5000.0, 1.0, 30},
-                                               {1.0, 0.42169650342858223, 30},
-                                               {1.0, 0.074989420933245579, 15}}) {
-        s->SolveReceiver(prf, width, rx);
-        EXPECT_EQ(rx, expected) << width;
-    }
-    EXPECT_THROW(s->SolveReceiver(0, 1e-6, rx), std::invalid_argument);
-    EXPECT_THROW(s->SolveReceiver(5000, 0, rx), std::invalid_argument);
 }
 
 }  // namespace

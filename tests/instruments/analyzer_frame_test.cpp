@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 
 #include "instruments/analyzer_frame.h"
 #include "instruments/apply_support.h"
@@ -37,60 +36,47 @@ void fault(ProbeBench& bench, std::string operation, std::string description, in
 }
 
 TEST(AnalyzerFrame, EveryWayOutCleansUpInTheFrameOrder) {
-    using Body = std::function<void(AnalyzerFrame&, ProbeBench&)>;
-    const auto plain = [](AnalyzerFrame& f, ProbeBench&) { procedure(f); };
-    const std::tuple<const char*, std::function<void(ProbeBench&)>, Body> cases[] = {
-        {"normal end", [](ProbeBench&) {}, plain},
-        {"+143 ends its step only",
-         [](ProbeBench& b) { fault(b, "Channel.setIfBandwidth", "+143 Parameter conflict"); },
-         plain},
-        {"error in a step",
-         [](ProbeBench& b) { fault(b, "Channel.setCwFrequency", "-222 Data out of range"); },
-         plain},
-        {"error that is no InstrumentError", [](ProbeBench&) {},
-         [](AnalyzerFrame& f, ProbeBench&) {
-             f.runStep([] { throw std::runtime_error("table row 3 has no address"); });
-             procedure(f);
-         }},
-        {"unknown exception", [](ProbeBench&) {},
-         [](AnalyzerFrame& f, ProbeBench&) { f.runStep([] { throw 42; }); }},
-        {"no connection", [](ProbeBench& b) { b.connectError.emplace(-5, "-5 No analyzer"); },
-         plain},
-        {"setUpdateSwitch(false) fails",
-         [](ProbeBench& b) { fault(b, "Application.setUpdateSwitch", "-200 Execution error", 1); },
-         plain},
-        {"beginChannelSetup fails",
-         [](ProbeBench& b) { fault(b, "Channel.beginChannelSetup", "-221 Settings conflict"); },
-         plain},
-        {"bus object cannot be made",
-         [](ProbeBench& b) { b.busError.emplace(1, "GPIB board 0 does not exist"); }, plain},
-        {"failing setUpdateSwitch(true) on the error path is ignored",
-         [](ProbeBench& b) { fault(b, "Channel.setIfBandwidth", "-222 Data out of range"); },
-         [](AnalyzerFrame& f, ProbeBench& b) {
-             fault(b, "Application.setUpdateSwitch", "-999 Display busy");
-             procedure(f);
-         }},
-        {"failing setUpdateSwitch(true) at the normal end is the failure", [](ProbeBench&) {},
-         [](AnalyzerFrame& f, ProbeBench& b) {
-             procedure(f);
-             fault(b, "Application.setUpdateSwitch", "-999 Display busy");
-         }},
-    };
     ExpectedCases expected("analyzer_frame.txt");
-    for (const auto& [name, arrange, body] : cases) {
+    for (const ExpectedCases::Case& c : expected.cases()) {
+        if (c.name.starts_with("destructor")) continue;
         ProbeBench bench;
-        arrange(bench);
+        std::map<std::string, std::string> set;
+        for (const std::string& line : c.setUp) {
+            const std::size_t blank = line.find(' ');
+            const std::string what = line.substr(0, blank);
+            const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+            set[what] = rest;
+            const std::size_t eq = rest.find('=');
+            if (what == "fault" || what == "fault-once") {
+                fault(bench, rest.substr(0, eq), rest.substr(eq + 1), what == "fault" ? -1 : 1);
+            }
+        }
+        if (set.contains("connect-error")) bench.connectError.emplace(-5, set["connect-error"]);
+        if (set.contains("bus-error")) bench.busError.emplace(1, set["bus-error"]);
+        const auto late = [&](const char* when) {
+            if (!set.contains(when)) return;
+            fault(bench, "Application.setUpdateSwitch", set[when].substr(set[when].find('=') + 1));
+        };
         std::optional<ProcedureFailure> failure;
         {
             AnalyzerFrame frame(bench, BusUse::Generators);
-            body(frame, bench);
+            if (set.contains("throws-other")) {
+                frame.runStep([] { throw 42; });
+            } else {
+                if (set.contains("throws-runtime")) {
+                    frame.runStep([] { throw std::runtime_error("table row 3 has no address"); });
+                }
+                late("fault-during");
+                procedure(frame);
+                late("fault-after");
+            }
             failure = frame.finish();
         }
         Lines got = bench.timeline();
         got.push_back(failure ? "failure " + std::to_string(failure->number) + " " +
                                     failure->description
                               : "no failure");
-        expected.check(name, got);
+        expected.check(c.name, got);
     }
 
     // Without finish, or while an exception passes (clean-up failures ignored to the end).

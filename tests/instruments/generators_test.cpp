@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "instruments/apply_support.h"
 #include "instruments/error_capture.h"
 #include "instruments/generator_session.h"
 #include "instruments/instrument_bus.h"
@@ -115,16 +116,7 @@ TEST(GeneratorSession, LineFeedsRepliesAndFailuresNamingTheAddress) {
     session.write(g, ":SOUR:FREQ 5000");
     EXPECT_EQ(session.query(g, ":SOUR:FREQ?"), "5000\n");
     session.checkErrorQueue(g);
-    EXPECT_EQ(bench.trace()->lines(), (Texts{
-                                          "BUS 11 open",
-                                          "BUS 11 W \"*IDN?\\n\"",
-                                          "BUS 11 R \"Veltrix,PG8102A,SIM11,1.0\\n\"",
-                                          "BUS 11 W \":SOUR:FREQ 5000\\n\"",
-                                          "BUS 11 W \":SOUR:FREQ?\\n\"",
-                                          "BUS 11 R \"5000\\n\"",
-                                          "BUS 11 W \":SYST:ERR?\\n\"",
-                                          "BUS 11 R \"+0,\\\"No error\\\"\\n\"",
-                                      }));
+    EXPECT_EQ(bench.trace()->lines(), testing_support::expectedLines("generator_session.txt"));
     for (const char* bad : {"*RST\n", ":OUTP1 ON\r", ""}) {
         EXPECT_THROW(session.write(g, bad), std::invalid_argument) << bad;
     }

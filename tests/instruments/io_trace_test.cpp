@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "instruments/apply_support.h"
 #include "instruments/io_trace.h"
 
 namespace zp {
@@ -22,16 +23,7 @@ TEST(IoTrace, LinesFollowTheDocumentedFormat) {
     trace.busWrite(11, "say \"hi\" \\ there\r\t\n");
     trace.busRead(11, "X,Y\n");
     trace.busEvent(12, "error line one\nline two");
-    EXPECT_EQ(trace.lines(),
-              (std::vector<std::string>{
-                  "ANA CommandParser.parse(\"CALC32:PAR:CAT?\") -> \"\\\"CH1_S11_1,S11\\\"\\n\"",
-                  "ANA Channel[1].setIfBandwidth(1000)",
-                  "ANA Channel[1].setIfBandwidth(1000) !! +143 Parameter conflict",
-                  "BUS 11 open",
-                  "BUS 11 W \"say \\\"hi\\\" \\\\ there\\r\\t\\n\"",
-                  "BUS 11 R \"X,Y\\n\"",
-                  "BUS 12 error line one\\nline two",
-              }));
+    EXPECT_EQ(trace.lines(), testing_support::expectedLines("io_trace.txt"));
     trace.clear();
     EXPECT_TRUE(trace.lines().empty());
 }

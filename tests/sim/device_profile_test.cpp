@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
 #include "core/numeric.h"
 #include "sim/analyzer/sim_analyzer_state.h"
 #include "sim/generators/wiring.h"
+#include "sim/golden.h"
 #include "sim/sim_bench.h"
 
 namespace zp::sim {
@@ -136,28 +138,9 @@ TEST(ExternalProfileTest, PolarityAndWrapDecideWhereTheProfileRises) {
     EXPECT_NE(fixed[0], first[0]);
 }
 
-TEST(PulseWindowTest, OnSpanWrapsAndComplements) {
-    constexpr double P = 1e-5;
-    // delay, width, complement -> start, length of the on part.
-    for (const auto& [delay, width, complement, start, length] :
-         {std::tuple{1e-6, 2e-6, false, 1e-6, 2e-6},
-          {9e-6, 2e-6, false, 9e-6, 2e-6},   // runs on into the next period
-          {1e-6, 2e-6, true, 3e-6, 8e-6},    // everything but 1..3 us
-          {9e-6, 2e-6, true, 1e-6, 8e-6},    // everything but 9..11 us
-          {8e-6, 2e-6, true, 0.0, 8e-6},     // ends exactly at the period's end
-          {12e-6, 1e-6, false, 2e-6, 1e-6},  // delay past the period
-          {0.0, 3e-5, false, 0.0, P},        // wider than the period: on throughout
-          {0.0, 3e-5, true, 0.0, 0.0}}) {
-        const OnSpan on = onSpan({true, delay, width, complement, P});
-        const double apart = std::abs(on.start - start);  // on the circle: P - 1e-21 is 0
-        EXPECT_LT(std::min(apart, P - apart), 1e-15) << delay << " " << width << " " << complement;
-        EXPECT_NEAR(on.length, length, 1e-15) << delay << " " << width << " " << complement;
-    }
-    const OnSpan open = onSpan({false, 1e-6, 2e-6, false, P});
-    EXPECT_EQ(std::pair(open.start, open.length), std::pair(0.0, P));
-}
-
-TEST(PulseWindowTest, WrappedWindowsReadAsTheSameWindowsShiftedIntoThePeriod) {
+// expected/pulse_windows.txt: on spans, and wrapped windows that read as the same windows shifted
+// into the period.
+TEST(PulseWindowTest, OnSpansAndWrappedWindows) {
     constexpr double P = 1e-5;
     const DeviceModel device;
     const auto clean = [&](double gateDelay, double gateWidth, bool complement, double source) {
@@ -165,18 +148,28 @@ TEST(PulseWindowTest, WrappedWindowsReadAsTheSameWindowsShiftedIntoThePeriod) {
         return device.gatedResponse(2, 1, gate, {true, std::fmod(source, P), 2e-6, false, P}) -
                DeviceModel::noise(gate, 2);
     };
-    // Shifting source and gate by the same time must not change what the gate sees.
-    for (const auto& [sourceDelay, gateDelay, gateWidth, complement] :
-         {std::tuple{9e-6, 9.9e-6, 4e-7, false},  // gate wraps into the pulse's second part
-          {9e-6, 5e-7, 1e-7, false},              // gate inside the wrapped part
-          {9e-6, 1.5e-6, 1e-7, false},            // the fall after the wrapped pulse
-          {9e-6, 9.5e-6, 2e-6, true},             // complementary gate
-          {9.5e-6, 0.0, 1e-7, false}}) {
-        EXPECT_NEAR(std::abs(clean(gateDelay, gateWidth, complement, sourceDelay) -
-                             clean(gateDelay + 2e-6, gateWidth, complement, sourceDelay + 2e-6)),
-                    0.0, 1e-9)
-            << sourceDelay << " " << gateDelay;
+    for (const std::string& line : testing::goldenLines("sim/expected/pulse_windows.txt")) {
+        SCOPED_TRACE(line);
+        std::istringstream in(line);
+        std::string kind, arrow;
+        double a = 0, b = 0, c = 0, start = 0, length = 0;
+        bool complement = false;
+        in >> kind >> a >> b;
+        if (kind == "shift") {
+            in >> c >> complement;
+            EXPECT_NEAR(
+                std::abs(clean(b, c, complement, a) - clean(b + 2e-6, c, complement, a + 2e-6)),
+                0.0, 1e-9);
+            continue;
+        }
+        in >> complement >> arrow >> start >> length;
+        const OnSpan on = onSpan({true, a, b, complement, P});
+        const double apart = std::abs(on.start - start);  // on the circle: P - 1e-21 is 0
+        EXPECT_LT(std::min(apart, P - apart), 1e-15);
+        EXPECT_NEAR(on.length, length, 1e-15);
     }
+    const OnSpan open = onSpan({false, 1e-6, 2e-6, false, P});
+    EXPECT_EQ(std::pair(open.start, open.length), std::pair(0.0, P));
     // A gate on the pulse reads it; the complementary gate mostly misses it.
     EXPECT_GT(std::abs(clean(9.5e-6, 1e-6, false, 9e-6)), 2.0);
     EXPECT_LT(std::abs(clean(9e-6, 2e-6, true, 9e-6)), 0.1);

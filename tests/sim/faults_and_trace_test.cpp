@@ -11,37 +11,34 @@ namespace {
 
 using testing_support::errorOf;
 
-TEST(SimFaultsTest, ParsesEveryAcceptedFormAndRejectsBadOnesListingThem) {
-    SimFaults f;
-    for (const char* fault :
-         {"analyzer:Channel.setIfBandwidth=+143 Parameter conflict", "noidn:12",
-          "generror:13=-222,\"Data out of range\"", "timeout:0", "timeout:30", "baddata"}) {
-        f.add(fault);
+std::string describe(const SimFaults& f) {
+    std::string text;
+    for (const AnalyzerFault& a : f.analyzer) {
+        text += "analyzer " + a.operation + "/" + a.description + "/" + std::to_string(a.remaining);
     }
-    ASSERT_EQ(f.analyzer.size(), 1u);
-    EXPECT_EQ(f.analyzer[0].operation, "Channel.setIfBandwidth");
-    EXPECT_EQ(f.analyzer[0].description, "+143 Parameter conflict");
-    EXPECT_EQ(f.analyzer[0].remaining, -1);
-    EXPECT_EQ(f.silentGenerators, (std::set<int>{12}));
-    EXPECT_EQ(f.generatorErrors.at(13), "-222,\"Data out of range\"");
-    EXPECT_EQ(f.timeoutGenerators, (std::set<int>{0, 30}));
-    EXPECT_TRUE(f.malformedData);
-    for (const char* bad :
-         {"", "bogus", "analyzer:", "analyzer:setIfBandwidth=x",
-          "analyzer:Channel.set=", "analyzer:Channel[1].setIfBandwidth=x", "noidn:", "noidn:abc",
-          "noidn:31", "timeout:-1", "generror:12", "generror:12=", "baddata:1", "noidn"}) {
-        SimFaults g;
+    for (const int a : f.silentGenerators) text += "silent " + std::to_string(a);
+    for (const auto& [a, entry] : f.generatorErrors)
+        text += "error " + std::to_string(a) + " " + entry;
+    for (const int a : f.timeoutGenerators) text += "timeout " + std::to_string(a);
+    return text + (f.malformedData ? "baddata" : "");
+}
+
+TEST(SimFaultsTest, ParsesEveryAcceptedFormAndRejectsBadOnesListingThem) {
+    for (const auto& [fault, want] : testing::goldenPairs("sim/expected/faults.txt")) {
+        SimFaults f;
+        std::string got;
         try {
-            g.add(bad);
-            ADD_FAILURE() << "accepted '" << bad << "'";
+            f.add(fault);
+            got = describe(f);
         } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find("analyzer:Object.operation=DESCRIPTION, "
-                                                 "noidn:ADDR, generror:ADDR=ENTRY, "
-                                                 "timeout:ADDR, baddata"),
-                      std::string::npos)
+            EXPECT_NE(
+                std::string(e.what()).find("analyzer:Object.operation=DESCRIPTION, noidn:ADDR, "
+                                           "generror:ADDR=ENTRY, timeout:ADDR, baddata"),
+                std::string::npos)
                 << e.what();
+            got = "refused" + describe(f);
         }
-        EXPECT_TRUE(g.analyzer.empty() && g.silentGenerators.empty() && !g.malformedData) << bad;
+        EXPECT_EQ(got, want) << fault;
     }
 }
 

@@ -31,20 +31,16 @@ TEST(SimModelsTest, TableIsExactlyTheListedModelsAndABenchDescribesItself) {
                        std::to_string(m.ports) + "|" + std::to_string(m.sources) + "|" +
                        m.hardwareValue);
     }
+    rows.push_back(SimBench().describe());
+    rows.push_back(SimBench("zx20-j55", {}, {}).describe());
+    try {
+        SimBench bad("x");
+    } catch (const std::invalid_argument& e) {
+        rows.push_back(e.what());
+    }
     EXPECT_EQ(rows, testing::goldenLines("sim/expected/sim_models.txt"));
     EXPECT_STREQ(kDefaultModel, "kt622");
     EXPECT_EQ(findSimModel("kt9"), nullptr);
-    EXPECT_EQ(SimBench().describe(),
-              "simulated KT622A (kt622), simulated generators at 11, 12, 13");
-    EXPECT_EQ(SimBench("zx20-j55", {}, {}).describe(), "simulated ZX20 (zx20-j55), no generators");
-    try {
-        SimBench bad("x");
-        ADD_FAILURE() << "accepted an unknown model";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "unknown analyzer model 'x'; known: kt622, kt633, kt644, kt655, kt611, "
-                  "zx20-j55, zx20");
-    }
     EXPECT_THROW(SimBench("kt622", {}, {11, 11}), std::invalid_argument);
     EXPECT_NE(SimBench().generator(13), nullptr);
     EXPECT_EQ(SimBench().generator(14), nullptr);

@@ -10,6 +10,7 @@
 #include "instruments/error_capture.h"
 #include "instruments/instrument_bus.h"
 #include "instruments/io_trace.h"
+#include "instruments/bus_script.h"
 #include "transport/transport_factory.h"
 
 namespace zp::transport {
@@ -17,9 +18,6 @@ namespace {
 
 using testing_support::errorOf;
 using Lines = std::vector<std::string>;
-
-constexpr std::uint16_t kErr = InstrumentBus::kStatusError;
-constexpr std::uint16_t kTimo = InstrumentBus::kStatusTimeout;
 
 // A test hook of the fake driver, looked up in the already loaded library.
 template <typename Fn>
@@ -57,65 +55,21 @@ class GpibBusTest : public ::testing::Test {
   protected:
     void SetUp() override { ::setenv("ZP_GPIB_LIBRARY", ZP_FAKE_GPIB_LIBRARY, 1); }
     void TearDown() override { ::unsetenv("ZP_GPIB_LIBRARY"); }
-    std::string read(std::int16_t d, std::size_t size = 100) {
-        std::string buffer(size, ' ');
-        bus->readText(d, buffer);
-        return buffer;
-    }
     IoTrace trace;
     std::unique_ptr<InstrumentBus> bus = makeTransportBus(
         {{11, "GPIB0::11::INSTR"}, {12, "GPIB0::5::INSTR"}, {29, "GPIB0::29::INSTR"}}, &trace);
 };
 
-TEST_F(GpibBusTest, QueriesTimeoutsAndNoListenerMapOntoTheStatusWord) {
-    const auto d = bus->openDevice(0, 12, 0, 13, 1, 0);
+TEST_F(GpibBusTest, ScriptedWalkAndTheDevicesGoingOfflineWithTheBus) {
+    testing::playBusScript(*bus, "transport/expected/gpib_bus.txt", &trace);
     EXPECT_EQ(hook<int (*)()>("fake_gpib_last_timeout_code")(), 13);
-    bus->writeText(d, "*IDN?\n");
-    EXPECT_EQ(read(d, 4), "FAKE");
-    EXPECT_EQ(read(d), ",GPIB,5,1\n");
-    EXPECT_EQ(bus->status(), 0);
-    const auto silent = bus->openDevice(0, 11, 0, 13, 1, 0);
-    bus->writeText(silent, "SILENT?\n");
-    EXPECT_EQ(read(silent), std::string(100, ' '));
-    EXPECT_EQ(bus->status(), kErr | kTimo);
-    const auto nobody = bus->openDevice(0, 29, 0, 13, 1, 0);
-    bus->writeText(nobody, "*IDN?\n");
-    EXPECT_EQ(bus->status(), kErr);
-    bus->clearDevice(nobody);
-    EXPECT_EQ(trace.lines(), (Lines{"BUS 12 open", "BUS 12 W \"*IDN?\\n\"", "BUS 12 R \"FAKE\"",
-                                    "BUS 12 R \",GPIB,5,1\\n\"", "BUS 11 open",
-                                    "BUS 11 W \"SILENT?\\n\"", "BUS 11 timeout", "BUS 29 open",
-                                    "BUS 29 W \"*IDN?\\n\"", "BUS 29 error ibwrt: no listener",
-                                    "BUS 29 clear", "BUS 29 error ibclr: bus error"}));
-}
-
-TEST_F(GpibBusTest, RestOfALongReplyIsReadOffBeforeTheNextWriteUnlessCleared) {
-    // Left on the device, the next write would make it queue -410 "Query INTERRUPTED".
-    const std::string echo = "ECHO? " + std::string(149, 'e') + "\n";
+    // Without a trace the rest is read off too.
     auto plain = makeTransportBus({{11, "GPIB0::11::INSTR"}}, nullptr);
     const auto p = plain->openDevice(0, 11, 0, 13, 1, 0);
-    plain->writeText(p, echo);
+    plain->writeText(p, "ECHO? " + std::string(149, 'e') + "\n");
     std::string buffer(100, ' ');
     plain->readText(p, buffer);
     EXPECT_EQ(errorOf([&] { checkInstrumentError(*plain, p, 11); }), "<no error>");
-    const auto d = bus->openDevice(0, 11, 0, 13, 1, 0);
-    for (const bool clear : {false, true}) {
-        bus->writeText(d, echo);
-        read(d);
-        if (clear) bus->clearDevice(d);
-        bus->writeText(d, "*IDN?\n");
-        EXPECT_EQ(read(d), "FAKE,GPIB,11,1\n");
-    }
-    // open, W R drained W R, W R clear W R: after a device clear nothing is read off.
-    const auto lines = trace.lines();
-    EXPECT_EQ(lines.at(3), "BUS 11 drained 50 bytes");
-    EXPECT_EQ(lines.size(), 11u);
-    // A cleared reply is gone; devices go offline with the bus.
-    bus->writeText(d, "ECHO? hello\n");
-    bus->clearDevice(d);
-    EXPECT_EQ(bus->status(), 0);
-    read(d);
-    EXPECT_EQ(bus->status(), kErr | kTimo);
     const auto isOnline = hook<int (*)(int)>("fake_gpib_is_online");
     EXPECT_EQ(isOnline(111), 1);
     bus.reset();

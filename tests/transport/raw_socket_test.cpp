@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "instruments/bus_script.h"
 #include "instruments/error_capture.h"
 #include "instruments/instrument_error.h"
 #include "instruments/io_trace.h"
@@ -65,10 +66,6 @@ TEST(RawSocket, RepliesAreFramedOnLineFeedLimitedToTheBufferAndArriveWhole) {
 
 TEST(RawSocket, ConnectsNameThePeerWhenTheyFailAndLeaveNoSocket) {
     const int port = unusedPort();
-    const auto openDescriptors = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                             std::filesystem::directory_iterator());
-    };
     std::atomic<bool> closed = false;
     ScriptedPeer peer(
         [&](ScriptedPeer& p, int fd) { closed = p.readLine(fd).empty() && !p.stopping(); });
@@ -248,56 +245,17 @@ class TransportBusTest : public ::testing::Test {
     IoTrace trace;
     std::unique_ptr<InstrumentBus> bus =
         makeTransportBus({{11, bench.resource(11)}, {12, bench.resource(12)}}, &trace);
-    std::string read(std::int16_t d, std::size_t size = 100) {
-        std::string buffer(size, ' ');
-        bus->readText(d, buffer);
-        return buffer;
-    }
 };
 
 TEST_F(TransportBusTest, ProgrammingTimeoutReconnectAndBadAddressesThroughTheBus) {
-    const auto d = bus->openDevice(0, 12, 0, 13, 1, 0);
-    EXPECT_EQ(bus->addressOf(d), 12);
-    bus->writeText(d, "*IDN?\n");
-    EXPECT_EQ(read(d), "Veltrix,PG8102A,SIM12,1.0\n");
-    bus->writeText(d, ":OUTP2:STAT ON\n");
-    bus->writeText(d, ":SYST:ERR?\n");
-    const auto shared = bus->openDevice(0, 12, 0, 13, 1, 0);  // the same connection
-    EXPECT_EQ(read(shared, 3), "+0,");
-    EXPECT_EQ(read(d), "\"No error\"\n");
+    playBusScript(*bus, "transport/expected/socket_bus.txt", &trace,
+                  {{"127.0.0.1:" + std::to_string(bench.server->port(11)), "GENERATOR11"}});
     bool on = false;
     bench.server->withLock([&] { on = bench.generators[12]->state().outputs[1].on; });
     EXPECT_TRUE(on);
-
-    const auto t = bus->openDevice(0, 11, 0, 9, 1, 0);  // code 9: 100 ms
-    bus->writeText(t, "SILENT?\n");
-    EXPECT_EQ(read(t), std::string(100, ' '));
-    EXPECT_EQ(bus->status(), kErr | kTimo);
-    EXPECT_EQ(trace.lines().back(), "BUS 11 timeout");
-    // A late reply must not pass for the next one: the link stays closed until cleared.
-    bus->writeText(t, "*OPC?\n");
-    EXPECT_EQ(bus->status(), kErr);
-    bus->clearDevice(t);
-    EXPECT_EQ(bus->status(), 0);
-    bus->writeText(t, "*OPC?\n");
-    EXPECT_EQ(read(t), "1\n");
-    // Opening again reconnects a link that a failure closed, for the older descriptor too.
-    bus->writeText(t, "SILENT?\n");
-    read(t);
-    const auto again = bus->openDevice(0, 11, 0, 9, 1, 0);
-    bus->writeText(t, "*OPC?\n");
-    EXPECT_EQ(read(again), "1\n");
-    bus->writeText(42, "*IDN?\n");
-    EXPECT_EQ(bus->status(), kErr);
-    EXPECT_EQ(trace.lines().back(), "BUS -1 error invalid descriptor 42");
-    EXPECT_EQ(bus->addressOf(42), -1);
-    EXPECT_EQ(errorOf([&] { bus->openDevice(0, 13, 0, 13, 1, 0); }),
-              "No bus resource is given for GPIB address 13");
-    EXPECT_EQ(trace.lines().back(), "BUS 13 error No bus resource is given for GPIB address 13");
     auto dead = makeTransportBus(
         {{11, "TCPIP0::127.0.0.1::" + std::to_string(unusedPort()) + "::SOCKET"}}, nullptr);
     EXPECT_THROW(dead->openDevice(0, 11, 0, 13, 1, 0), InstrumentError);
-    EXPECT_THROW(bus->openDevice(1, 11, 0, 13, 1, 0), InstrumentError);
 }
 
 TEST_F(TransportBusTest, WriteThenQueryDoesNotWaitForDelayedAcks) {
@@ -307,7 +265,9 @@ TEST_F(TransportBusTest, WriteThenQueryDoesNotWaitForDelayedAcks) {
     for (int i = 0; i < 100; ++i) {
         bus->writeText(d, ":SOUR:PULS:DEL1 1E-06\n");
         bus->writeText(d, "*OPC?\n");
-        ASSERT_EQ(read(d, 2), "1\n");
+        std::string reply(2, ' ');
+        bus->readText(d, reply);
+        ASSERT_EQ(reply, "1\n");
     }
     EXPECT_LT(Clock::now() - start, 2s);
     for (const auto& [code, timeout] :

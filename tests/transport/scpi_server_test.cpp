@@ -132,10 +132,6 @@ TEST(ScpiServer, ClientsAreCountedPerPortAndIdleOnesAreClosedSoThatNewcomersAreS
 
 // A refused newcomer that closes its end is let go at once, not after a linger.
 TEST(ScpiServer, ARefusedNewcomerThatLeavesIsClosedAtOnce) {
-    const auto openDescriptors = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                             std::filesystem::directory_iterator());
-    };
     LoopbackBench bench("", {1, 0ms});
     auto first = bench.link(11);
     first.write("*OPC?\n");

@@ -2,6 +2,8 @@
 // Helpers shared by the transport tests: a loopback server with scripted answers.
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +58,11 @@ struct LoopbackBench {
     std::map<int, std::unique_ptr<sim::SimGenerator>> generators;
     std::unique_ptr<sim::ScpiServer> server;
 };
+
+inline long openDescriptors() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+}
 
 // A port with nothing listening on it (bound once, then released).
 inline int unusedPort() {

@@ -15,6 +15,7 @@
 #include "ui/help_viewer.h"
 #include "ui/single_instance.h"
 #include "ui/stop_signals.h"
+#include "ui/wait_pointers.h"
 #include "ui_test_support.h"
 
 namespace zp::ui::testing {
@@ -33,16 +34,27 @@ TEST(QtFileFilter, ASavedNameWithoutExtensionGetsTheFirstPatternsExtension) {
     for (const char* none : {"All|*", "Any|*.*", "Config", ""}) EXPECT_EQ(defaultSuffix(none), "");
 }
 
-TEST(QtInteraction, BusyPointerNeverStacksAndAlwaysComesBack) {
+// The busy pointer never stacks and always comes back; the wait frames go on the sweep's window
+// (a control may keep its own pointer) and leave with it.
+TEST(QtInteraction, PointersNeverStackAndAlwaysComeBack) {
     {
         QtInteraction ui({});
+        QWidget window;
+        ui.setPointerHost(&window);
+        ui.setPointer(Pointer::Wait2);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(window.cursor().pixmap().toImage(), waitFrame(2).toImage());
+        EXPECT_EQ(window.cursor().hotSpot(), QPoint(11, 15));
         ui.setPointer(Pointer::Busy);
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        ui.setPointer(Pointer::Wait2);
+        EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+        ui.setPointer(Pointer::Wait3);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         ui.setPointer(Pointer::Busy);
         ui.setPointer(Pointer::Normal);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
         {
             BusyPointer busy(ui);
             EXPECT_NE(QApplication::overrideCursor(), nullptr);

@@ -140,24 +140,5 @@ TEST(WaitPointer, ThreeFramesOfOurOwnWithTheirHotSpot) {
     EXPECT_EQ(waitFrame(0).toImage(), frames[0]);
 }
 
-TEST(WaitPointer, FramesGoOnTheSweepsWindowAndLeaveWithIt) {
-    QtInteraction ui({});
-    QWidget window;
-    ui.setPointerHost(&window);
-    ui.setPointer(Pointer::Wait2);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "a control may keep its own pointer";
-    EXPECT_EQ(window.cursor().pixmap().toImage(), waitFrame(2).toImage());
-    EXPECT_EQ(window.cursor().hotSpot(), QPoint(11, 15));
-    ui.setPointer(Pointer::Busy);
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
-    ui.setPointer(Pointer::Wait3);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    ui.setPointer(Pointer::Normal);
-    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
 }  // namespace
 }  // namespace zp::ui::testing
