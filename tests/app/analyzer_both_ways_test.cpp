@@ -30,12 +30,15 @@ std::string lines(const fs::path& file, const std::string& prefix) {
     return kept;
 }
 
-// The status member names the bench, which is all that may differ.
+// The status member names the bench and the Front Panel entry exists only on the simulated
+// one: all that may differ.
 std::string withoutStatus(const std::string& out) {
     std::istringstream in(out);
     std::string kept;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind(" \"status\": ", 0) != 0) kept += line + "\n";
+        if (line.rfind(" \"status\": ", 0) != 0 && line.rfind(" \"m_FrontPanel\": ", 0) != 0) {
+            kept += line + "\n";
+        }
     }
     return kept;
 }

@@ -26,7 +26,7 @@ ParsedCommandLine cli(std::vector<std::string> args) {
 std::string describe(const ParsedCommandLine& p) {
     const BenchOptions& o = p.options;
     std::string text =
-        "model=" + o.model + " bus=" + o.bus.value_or("-") + " trace=" + o.traceFile.value_or("-") +
+        "model=" + o.model + o.analyzer.value_or("") + " bus=" + o.bus.value_or("-") + " trace=" + o.traceFile.value_or("-") +
         " screenshot=" + o.screenshot.value_or("-") + "," + o.screenshotProfile.value_or("-") +
         " flags=" + std::to_string(o.yes) + std::to_string(o.keepGoing) + std::to_string(o.help) +
         std::to_string(o.version) + std::to_string(o.listModels) + std::to_string(o.frontPanel) +
