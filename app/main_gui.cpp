@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -46,7 +47,8 @@ class GuiFrontEnd : public FrontEnd {
         instance_ = std::make_unique<zp::ui::SingleInstance>(zp::ui::SingleInstance::defaultKey());
         screenshot_ = cmd.options.screenshot;
         profileShot_ = cmd.options.screenshotProfile;
-        const bool unattended = screenshot_ || profileShot_;
+        trafficShot_ = cmd.options.screenshotTraffic;
+        const bool unattended = screenshot_ || profileShot_ || trafficShot_;
         if (!unattended && instance_->start() == zp::ui::SingleInstance::Role::Secondary) {
             std::cerr << "zentra-pulse: already running on this display; brought it to the front\n";
             return 0;
@@ -68,6 +70,7 @@ class GuiFrontEnd : public FrontEnd {
     int run(zp::MainForm& form, zp::Bench&) override {
         zp::ui::MainWindow window(form, *ui_);
         ui_->setWindow(&window);
+        ui_->setTrafficOpener([&window] { window.showTraffic(); });
         QObject::connect(instance_.get(), &zp::ui::SingleInstance::raiseRequested, &window,
                          [&window] {
                              std::cerr << "zentra-pulse: raised by a second start" << std::endl;
@@ -92,24 +95,51 @@ class GuiFrontEnd : public FrontEnd {
             QTimer::singleShot(300, &window,
                                [this, &form] { QApplication::exit(shootProfile(form)); });
         }
-        if (stopSignals_->received() != 0) return 0;
-        return QApplication::exec();
+        if (trafficShot_) {
+            QTimer::singleShot(300, &window, [this, &form, &window] {
+                QApplication::exit(shootTraffic(form, window));
+            });
+        }
+        const int status = stopSignals_->received() != 0 ? 0 : QApplication::exec();
+        ui_->setTrafficOpener({});
+        return status;
     }
 
   private:
+    static int save(QWidget& window, const std::string& file) {
+        if (window.grab().save(QString::fromStdString(file), "PNG")) return 0;
+        std::cerr << "zentra-pulse: cannot write " << file << '\n';
+        return 1;
+    }
+
     // The profile window after one sweep of the calculated and applied setup; the exit status.
     int shootProfile(zp::MainForm& form) {
-        const QString file = QString::fromStdString(*profileShot_);
+        return sweepProfile(form, [this](QWidget& window) { return save(window, *profileShot_); });
+    }
+
+    // The main window with the traffic view, its text following that sweep.
+    int shootTraffic(zp::MainForm& form, zp::ui::MainWindow& window) {
+        if (const auto refusal = form.controls().click("m_Traffic")) {
+            std::cerr << "zentra-pulse: m_Traffic: " << *refusal << '\n';
+            return 1;
+        }
+        window.resize(window.width() + 200, window.height() + 320);
+        if (sweepProfile(form, [](QWidget&) { return 0; }) != 0) return 1;
+        window.trigger(QStringLiteral("m_Traffic"));  // the last lines, before the timer's tick
+        QApplication::processEvents();
+        return save(window, *trafficShot_);
+    }
+
+    // Calculate, Apply and the profile window measuring once; `shoot` sees that window then.
+    int sweepProfile(zp::MainForm& form, const std::function<int(QWidget&)>& shoot) {
         int status = 1;
         bool shown = false;
-        ui_->onModal([&status, &shown, file](QWidget& modal) {
+        ui_->onModal([&status, &shown, &shoot](QWidget& modal) {
             shown = true;
             auto& window = static_cast<zp::ui::ProfileWindow&>(modal);
             window.trigger(QStringLiteral("b_meas"));
             QApplication::processEvents();
-            status = window.grab().save(file, "PNG") ? 0 : 1;
-            if (status != 0)
-                std::cerr << "zentra-pulse: cannot write " << file.toStdString() << '\n';
+            status = shoot(window);
         });
         // A 3 us pulse 1 us into the period, seen through a 100 ns A gate: rise, top and fall
         // all lie inside the swept 0 to 10 us.
@@ -137,6 +167,7 @@ class GuiFrontEnd : public FrontEnd {
     char** argv_;
     std::optional<std::string> screenshot_;
     std::optional<std::string> profileShot_;
+    std::optional<std::string> trafficShot_;
     // Declared in the order they are made, so that they go in reverse.
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<zp::ui::StopSignals> stopSignals_;

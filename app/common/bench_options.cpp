@@ -110,9 +110,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
             bool cli;
         };
         static constexpr Named kValueOptions[] = {
-            {"--analyzer", true, true},    {"--bus", true, true},
-            {"--trace-io", true, true},    {"--fault", true, true},
-            {"--screenshot", true, false}, {"--screenshot-profile", true, false}};
+            {"--analyzer", true, true},           {"--bus", true, true},
+            {"--trace-io", true, true},           {"--fault", true, true},
+            {"--screenshot", true, false},        {"--screenshot-profile", true, false},
+            {"--screenshot-traffic", true, false}};
         bool handled = false;
         for (const Named& named : kValueOptions) {
             if ((program == Program::Gui && !named.gui) || (program == Program::Cli && !named.cli))
@@ -150,6 +151,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
                 o.screenshot = value;
             } else if (name == "--screenshot-profile") {
                 o.screenshotProfile = value;
+            } else if (name == "--screenshot-traffic") {
+                o.screenshotTraffic = value;
             }
             break;
         }
@@ -207,7 +210,10 @@ std::string usageText(Program program) {
         out << "  --screenshot FILE     start unattended, save the window as PNG FILE, exit\n"
                "  --screenshot-profile FILE\n"
                "                        the same for the pulse profile window after one sweep\n"
-               "                        of a 3 us pulse 1 us late through a 100 ns gate\n";
+               "                        of a 3 us pulse 1 us late through a 100 ns gate\n"
+               "  --screenshot-traffic FILE\n"
+               "                        the main window with the Instrument Traffic view after\n"
+               "                        that sweep\n";
     out << "  --help, -h            show this help and exit\n"
            "  --version             show the version and exit\n";
     if (cli) {

@@ -29,6 +29,9 @@ struct BenchOptions {
     // zentra-pulse only: calculate, apply, open the pulse profile window, measure once, render
     // that window to this PNG and end.
     std::optional<std::string> screenshotProfile;
+    // zentra-pulse only: the same sweep with the Instrument Traffic view open; renders the main
+    // window with the view to this PNG and ends.
+    std::optional<std::string> screenshotTraffic;
 };
 
 struct ParsedCommandLine {

@@ -130,6 +130,8 @@ void MainForm::declareControls() {
     t.menuEntry(m_PulseProfile, {"m_PulseProfile", "&Pulse Profile..."}, "m_View",
                 [this] { m_PulseProfile_Click(); });
     t.menuEntry(m_PulseConfig, {"m_PulseConfig", "Pulse &Configuration..."}, "m_View", notYet);
+    t.menuEntry(m_Traffic, {"m_Traffic", "Instrument &Traffic"}, "m_View",
+                [this] { ui_.showTraffic(); });
     t.menu(m_help, {"m_help", "&Help"});
     t.menuEntry(m_contents, {"m_contents", "&Contents..."}, "m_help",
                 [this] { m_contents_Click(); });

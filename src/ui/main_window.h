@@ -15,6 +15,7 @@ class QGridLayout;
 namespace zp::ui {
 
 class NumericEntry;
+class TrafficDock;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -26,6 +27,8 @@ class MainWindow : public QMainWindow {
     void bringToFront();
     // Runs a button or menu entry as its click does.
     void trigger(const QString& objectName);
+    // The Instrument Traffic dock, made on first use and following the bench's trace from then.
+    void showTraffic();
 
     FormBinder& binder() { return binder_; }
     int shownRows() const { return binder_.shownRows(); }
@@ -35,7 +38,9 @@ class MainWindow : public QMainWindow {
     void placeRow(int row);
     NumericEntry* field(const std::string& name);
 
+    MainForm& form_;
     FormBinder binder_;
+    TrafficDock* traffic_ = nullptr;
     QGridLayout* gatesGrid_ = nullptr;
 };
 
