@@ -121,12 +121,12 @@ void TrafficLog::setFilter(TrafficFilter filter) {
 
 void TrafficLog::setPaused(bool paused) {
     if (paused == paused_) return;
-    paused_ = paused;
     if (paused) {
         frozen_ = shown();
     } else {
         frozen_.clear();
     }
+    paused_ = paused;
     pending_ = {};
     pending_.reset = !paused;
 }
@@ -163,7 +163,7 @@ std::string TrafficLog::text() const {
 }
 
 TrafficUpdate TrafficLog::takeUpdate() {
-    if (paused_) return {};
+    if (paused_ && !pending_.reset) return {};  // a Clear shows at once, even while paused
     TrafficUpdate update = std::move(pending_);
     pending_ = {};
     update.hadHeader = headerShown_;

@@ -49,10 +49,11 @@ class TrafficLog {
 
     void setFilter(TrafficFilter filter);
     const TrafficFilter& filter() const { return filter_; }
-    // While paused the shown text stays as it was; resuming shows what came meanwhile.
+    // While paused the shown text stays as it was; resuming shows what came meanwhile. A filter
+    // chosen while paused shows on resuming.
     void setPaused(bool paused);
     bool paused() const { return paused_; }
-    // Forgets the kept lines (the trace itself keeps them).
+    // Forgets the kept lines (the trace itself keeps them); while paused the text empties too.
     void clear();
 
     // The shown lines: "... N earlier lines dropped" first once lines were dropped, then the kept

@@ -84,7 +84,11 @@ TEST(TrafficLog, BoundPauseClearAndUpdatesFollowTheTrace) {
     trace.clear();
     EXPECT_EQ(trace.linesFrom(0).size(), 0u);
     trace.busEvent(12, "timeout");
+    log.setPaused(true);
     log.clear();
+    step(0);
+    EXPECT_EQ(log.text(), "");
+    log.setPaused(false);
     log.setFilter({TrafficKind::Errors});
     step(0);
     EXPECT_EQ(log.text(), "BUS 12 timeout");
