@@ -58,6 +58,7 @@ TrafficDock::TrafficDock(const IoTrace* trace, const std::vector<int>& addresses
     text_ = new QPlainTextEdit;
     text_->setObjectName(QStringLiteral("txt_Traffic"));
     text_->setReadOnly(true);
+    text_->setUndoRedoEnabled(false);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // The log keeps the text to its bound; this only backs that up (the header is one more line).
@@ -115,15 +116,15 @@ void TrafficDock::showUpdate() {
         text_->moveCursor(QTextCursor::End);
         return;
     }
-    if (!update.append.empty()) text_->appendPlainText(joined(update.append));
+    // Trimmed before the batch goes in, or the text's own block limit would trim it first.
     QTextCursor cursor(text_->document());
-    cursor.beginEditBlock();
     if (update.dropTop > 0) {
         if (update.hadHeader) cursor.movePosition(QTextCursor::NextBlock);
         cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor,
                             static_cast<int>(update.dropTop));
         cursor.removeSelectedText();
     }
+    if (!update.append.empty()) text_->appendPlainText(joined(update.append));
     if (!update.header.empty()) {
         cursor.movePosition(QTextCursor::Start);
         if (update.hadHeader) {
@@ -135,7 +136,6 @@ void TrafficDock::showUpdate() {
             if (!alone) cursor.insertBlock();
         }
     }
-    cursor.endEditBlock();
 }
 
 }  // namespace zp::ui

@@ -35,7 +35,7 @@ TEST(TrafficDock, BatchesAndTrimsKeepTheTextTheModels) {
         for (int batch = 1; batch < 40; ++batch) {
             for (int i = 0; i < batch * 15; ++i) trace.busEvent(11 + (i % 5 == 0), "open");
             dock.poll();
-            ASSERT_EQ(text->toPlainText().toStdString(), dock.log().text()) << batch;
+            ASSERT_TRUE(text->toPlainText().toStdString() == dock.log().text()) << batch;
         }
     }
     EXPECT_EQ(text->document()->blockCount(), 4001);
