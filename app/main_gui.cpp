@@ -119,11 +119,12 @@ class GuiFrontEnd : public FrontEnd {
 
     // The main window with the traffic view, its text following that sweep.
     int shootTraffic(zp::MainForm& form, zp::ui::MainWindow& window) {
+        window.resize(window.width() + 200, window.height() + 320);  // room for the view under it
+        QApplication::processEvents();
         if (const auto refusal = form.controls().click("m_Traffic")) {
             std::cerr << "zentra-pulse: m_Traffic: " << *refusal << '\n';
             return 1;
         }
-        window.resize(window.width() + 200, window.height() + 320);
         if (sweepProfile(form, [](QWidget&) { return 0; }) != 0) return 1;
         window.trigger(QStringLiteral("m_Traffic"));  // the last lines, before the timer's tick
         QApplication::processEvents();

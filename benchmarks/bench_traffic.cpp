@@ -42,7 +42,11 @@ void BM_TraceBurst(benchmark::State& state) {
                 }
             });
         }
+        // Only the writes count: the view's last sleep before it sees `done` is no trace cost.
+        const auto start = std::chrono::steady_clock::now();
         for (int point = 0; point < kPoints; ++point) writePoint(trace, point);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         done = true;
         if (view.joinable()) view.join();
         benchmark::DoNotOptimize(trace.lineCount());
@@ -50,7 +54,7 @@ void BM_TraceBurst(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPoints * 4);
     benchmark::DoNotOptimize(shown);
 }
-BENCHMARK(BM_TraceBurst)->Arg(0)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceBurst)->Arg(0)->Arg(100)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Arg: the filter (0 all, 1 analyzer, 2 generator 11, 3 errors only).
 void BM_PollFilter1000(benchmark::State& state) {

@@ -149,6 +149,7 @@ void MainWindow::showTraffic() {
         }
         traffic_ = new TrafficDock(form_.bench().trace(), addresses, this);
         addDockWidget(Qt::BottomDockWidgetArea, traffic_);
+        resizeDocks({traffic_}, {height() / 2}, Qt::Vertical);  // room for more than a few lines
     }
     traffic_->poll();
     traffic_->show();
