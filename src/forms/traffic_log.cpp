@@ -172,7 +172,7 @@ TrafficUpdate TrafficLog::takeUpdate() {
         update.dropTop = 0;
         update.header.clear();
         const auto lines = shown();
-        headerShown_ = dropped_ > 0;
+        headerShown_ = !lines.empty() && lines.front().starts_with("... ");  // no trace line does
         viewData_ = lines.size() - (headerShown_ ? 1 : 0);
     } else {
         viewData_ = viewData_ - update.dropTop + update.append.size();
