@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -89,7 +90,8 @@ class GuiFrontEnd : public FrontEnd {
         profileShot_ = cmd.options.screenshotProfile;
         frontPanel_ = cmd.options.frontPanel;
         dialogShot_ = cmd.options.screenshotDialog;
-        const bool unattended = screenshot_ || profileShot_ || dialogShot_;
+        trafficShot_ = cmd.options.screenshotTraffic;
+        const bool unattended = screenshot_ || profileShot_ || dialogShot_ || trafficShot_;
         if (!unattended && instance_->start() == zp::ui::SingleInstance::Role::Secondary) {
             std::cerr << "zentra-pulse: already running on this display; brought it to the front\n";
             return 0;
@@ -113,6 +115,7 @@ class GuiFrontEnd : public FrontEnd {
         ui_->setWindow(&window);
         zp::ui::FrontPanelKeyFilter frontPanelKeys(form.frontPanelHook());
         app_->installEventFilter(&frontPanelKeys);
+        ui_->setTrafficOpener([&window] { window.showTraffic(); });
         QObject::connect(instance_.get(), &zp::ui::SingleInstance::raiseRequested, &window,
                          [&window] {
                              std::cerr << "zentra-pulse: raised by a second start" << std::endl;
@@ -149,24 +152,52 @@ class GuiFrontEnd : public FrontEnd {
                 QApplication::exit(shootDialog(window, form));
             });
         }
-        if (stopSignals_->received() != 0) return 0;
-        return QApplication::exec();
+        if (trafficShot_) {
+            QTimer::singleShot(300, &window, [this, &form, &window] {
+                QApplication::exit(shootTraffic(form, window));
+            });
+        }
+        const int status = stopSignals_->received() != 0 ? 0 : QApplication::exec();
+        ui_->setTrafficOpener({});
+        return status;
     }
 
   private:
+    static int save(QWidget& window, const std::string& file) {
+        if (window.grab().save(QString::fromStdString(file), "PNG")) return 0;
+        std::cerr << "zentra-pulse: cannot write " << file << '\n';
+        return 1;
+    }
+
     // The profile window after one sweep of the calculated and applied setup; the exit status.
     int shootProfile(zp::MainForm& form) {
-        const QString file = QString::fromStdString(*profileShot_);
+        return sweepProfile(form, [this](QWidget& window) { return save(window, *profileShot_); });
+    }
+
+    // The main window with the traffic view, its text following that sweep.
+    int shootTraffic(zp::MainForm& form, zp::ui::MainWindow& window) {
+        window.resize(window.width() + 200, window.height() + 320);  // room for the view under it
+        QApplication::processEvents();
+        if (const auto refusal = form.controls().click("m_Traffic")) {
+            std::cerr << "zentra-pulse: m_Traffic: " << *refusal << '\n';
+            return 1;
+        }
+        if (sweepProfile(form, [](QWidget&) { return 0; }) != 0) return 1;
+        window.trigger(QStringLiteral("m_Traffic"));  // the last lines, before the timer's tick
+        QApplication::processEvents();
+        return save(window, *trafficShot_);
+    }
+
+    // Calculate, Apply and the profile window measuring once; `shoot` sees that window then.
+    int sweepProfile(zp::MainForm& form, const std::function<int(QWidget&)>& shoot) {
         int status = 1;
         bool shown = false;
-        ui_->onModal([&status, &shown, file](QWidget& modal) {
+        ui_->onModal([&status, &shown, &shoot](QWidget& modal) {
             shown = true;
             auto& window = static_cast<zp::ui::ProfileWindow&>(modal);
             window.trigger(QStringLiteral("b_meas"));
             QApplication::processEvents();
-            status = window.grab().save(file, "PNG") ? 0 : 1;
-            if (status != 0)
-                std::cerr << "zentra-pulse: cannot write " << file.toStdString() << '\n';
+            status = shoot(window);
         });
         // A 3 us pulse 1 us into the period, seen through a 100 ns A gate: rise, top and fall
         // all lie inside the swept 0 to 10 us.
@@ -227,6 +258,7 @@ class GuiFrontEnd : public FrontEnd {
     std::optional<std::string> profileShot_;
     bool frontPanel_ = false;
     std::optional<DialogShot> dialogShot_;
+    std::optional<std::string> trafficShot_;
     // Declared in the order they are made, so that they go in reverse.
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<zp::ui::StopSignals> stopSignals_;

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Renders the windows for the documentation.
-# Usage: scripts/screenshot.sh [--profile] [OUTPUT.png] [BUILD_DIR] [-- zentra-pulse options]
-#   without arguments: docs/screenshots/main-window.png, profile-window.png and the dialogs
-#   receiver-gains.png, pulse-configuration.png and about.png
+# Usage: scripts/screenshot.sh [--profile|--traffic] [OUTPUT.png] [BUILD_DIR] [-- zentra-pulse options]
+#   without arguments: docs/screenshots/main-window.png, profile-window.png,
+#   instrument-traffic.png and the dialogs receiver-gains.png, pulse-configuration.png and about.png
 #   OUTPUT.png: the main window only, to that file
 #   --profile [OUTPUT.png]: the pulse profile window only, after one sweep of the calculated and
 #   applied setup of a 3 us pulse 1 us late through a 100 ns gate
 #   (default docs/screenshots/profile-window.png)
+#   --traffic [OUTPUT.png]: the main window with the Instrument Traffic view after that sweep
+#   (default docs/screenshots/instrument-traffic.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 both=0
@@ -16,6 +18,10 @@ default=docs/screenshots/main-window.png
 if [ "${1:-}" = "--profile" ]; then
   option=--screenshot-profile
   default=docs/screenshots/profile-window.png
+  shift
+elif [ "${1:-}" = "--traffic" ]; then
+  option=--screenshot-traffic
+  default=docs/screenshots/instrument-traffic.png
   shift
 fi
 out="${1:-$default}"
@@ -48,4 +54,5 @@ if [ "$both" = 1 ]; then
     # The dialog option takes the menu entry before the file.
     shoot --screenshot-dialog "${shot%%:*}" "docs/screenshots/${shot##*:}.png"
   done
+  shoot --screenshot-traffic docs/screenshots/instrument-traffic.png
 fi

@@ -142,7 +142,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
                                                   {"--trace-io", true, true},
                                                   {"--fault", true, true},
                                                   {"--screenshot", true, false},
-                                                  {"--screenshot-profile", true, false}};
+                                                  {"--screenshot-profile", true, false},
+                                                  {"--screenshot-traffic", true, false}};
         bool handled = false;
         for (const Named& named : kValueOptions) {
             if ((program == Program::Gui && !named.gui) || (program == Program::Cli && !named.cli))
@@ -182,6 +183,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, Program
                 o.screenshot = value;
             } else if (name == "--screenshot-profile") {
                 o.screenshotProfile = value;
+            } else if (name == "--screenshot-traffic") {
+                o.screenshotTraffic = value;
             }
             break;
         }
@@ -259,6 +262,9 @@ std::string usageText(Program program) {
                "  --screenshot-profile FILE\n"
                "                        the same for the pulse profile window after one sweep\n"
                "                        of a 3 us pulse 1 us late through a 100 ns gate\n"
+               "  --screenshot-traffic FILE\n"
+               "                        the main window with the Instrument Traffic view after\n"
+               "                        that sweep\n"
                "  --screenshot-dialog ENTRY FILE\n"
                "                        the same for the dialog that the main window's menu\n"
                "                        entry ENTRY (e.g. m_about) opens\n"

@@ -44,6 +44,9 @@ struct BenchOptions {
     // zentra-pulse only: click a menu entry of the main window, render the dialog it opens to a
     // PNG and end.
     std::optional<DialogShot> screenshotDialog;
+    // zentra-pulse only: the same sweep with the Instrument Traffic view open; renders the main
+    // window with the view to this PNG and ends.
+    std::optional<std::string> screenshotTraffic;
 };
 
 struct ParsedCommandLine {

@@ -51,6 +51,8 @@ class Interaction {
     // Shows a loaded window modally and returns once it is closed. Without a screen there is
     // nothing to wait for: the window is closed again at once.
     virtual void showModal(FormModel& form) { (void)form; }
+    // Opens the Instrument Traffic view beside the main window; without a screen there is none.
+    virtual void showTraffic() {}
 };
 
 // Shows the busy pointer for a scope and puts the normal one back at its end.

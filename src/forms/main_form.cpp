@@ -137,6 +137,8 @@ void MainForm::declareControls() {
     t.menuEntry(m_FrontPanel, {"m_FrontPanel", "&Front Panel"}, "m_View", byView,
                 {.separatorBefore = true});
     m_FrontPanel.visible = m_FrontPanel.enabled = bench_.simulated();
+    t.menuEntry(m_Traffic, {"m_Traffic", "Instrument &Traffic"}, "m_View",
+                [this] { ui_.showTraffic(); });
     t.menu(m_help, {"m_help", "&Help"});
     t.menuEntry(m_contents, {"m_contents", "&Contents..."}, "m_help",
                 [this] { m_contents_Click(); });

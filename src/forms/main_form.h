@@ -69,7 +69,7 @@ class MainForm : public FormModel {
     Control b_recall, b_save, b_PulseProfile, b_min, b_close;
 
     MenuEntry m_Config, m_ConfigPG, m_ConfigRx, m_ConverterMeas, m_NoPG, m_NoSWGating;
-    MenuEntry m_View, m_PulseProfile, m_PulseConfig;
+    MenuEntry m_View, m_PulseProfile, m_PulseConfig, m_Traffic;
     // The simulated bench's front panel; the entry is there only on that bench.
     MenuEntry m_FrontPanel;
     MenuEntry m_help, m_contents, m_about;

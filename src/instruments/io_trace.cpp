@@ -74,6 +74,17 @@ std::vector<std::string> IoTrace::lines() const {
     return lines_;
 }
 
+std::size_t IoTrace::lineCount() const {
+    std::lock_guard lock(mutex_);
+    return lines_.size();
+}
+
+std::vector<std::string> IoTrace::linesFrom(std::size_t first) const {
+    std::lock_guard lock(mutex_);
+    if (first >= lines_.size()) return {};
+    return {lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.end()};
+}
+
 void IoTrace::clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();

@@ -2,6 +2,7 @@
 // The I/O trace: every analyzer call and every bus text, in order. docs/io-trace.md fixes the line
 // format; scripts and tests rely on it.
 
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -29,6 +30,12 @@ class IoTrace {
     void scpiFailure(std::string_view sent, std::string_view reason);
 
     std::vector<std::string> lines() const;
+    // For a viewer that follows the trace: lines are numbered from 0 in the order they came, and
+    // linesFrom copies only those from `first` on (none when `first` is past the end). clear()
+    // starts the numbering again at 0, so a viewer that finds lineCount() below what it has read
+    // knows the trace was cleared.
+    std::size_t lineCount() const;
+    std::vector<std::string> linesFrom(std::size_t first) const;
     void clear();
     // Also appends every line to this file from now on; throws std::runtime_error if it can't.
     void openFile(const std::string& path);

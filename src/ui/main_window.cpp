@@ -14,6 +14,7 @@
 #include "forms/main_form_layout.h"
 #include "ui/front_panel_window.h"
 #include "ui/numeric_entry.h"
+#include "ui/traffic_dock.h"
 
 namespace zp::ui {
 namespace {
@@ -26,7 +27,7 @@ int px(int twips) {
 }  // namespace
 
 MainWindow::MainWindow(MainForm& form, Interaction& ui, QWidget* parent)
-    : QMainWindow(parent), binder_(form, this, ui) {
+    : QMainWindow(parent), form_(form), binder_(form, this, ui) {
     setObjectName(QString::fromStdString(form.f_PulsedZentra.name));
     binder_.menus(menuBar());
     binder_.widget<QAction>("m_contents")->setShortcut(QKeySequence::HelpContents);
@@ -141,6 +142,26 @@ void MainWindow::showFrontPanel() {
     if (frontPanel_ == nullptr) frontPanel_ = new FrontPanelWindow(this);
     frontPanel_->show();
     frontPanel_->raise();
+}
+
+void MainWindow::showTraffic() {
+    if (traffic_ == nullptr) {
+        std::vector<int> addresses;
+        const PGTable& table = form_.state().Table;
+        for (int row = 0; row < table.rows(); ++row) {
+            try {
+                addresses.push_back(table.readRow(row).gpibAddress);
+            } catch (const std::exception&) {
+                // A cell that reads as no address: that generator is listed once it is heard.
+            }
+        }
+        traffic_ = new TrafficDock(form_.bench().trace(), addresses, this);
+        addDockWidget(Qt::BottomDockWidgetArea, traffic_);
+        resizeDocks({traffic_}, {height() / 2}, Qt::Vertical);  // room for more than a few lines
+    }
+    traffic_->poll();
+    traffic_->show();
+    traffic_->raise();
 }
 
 void MainWindow::bringToFront() {

@@ -16,6 +16,7 @@ namespace zp::ui {
 
 class NumericEntry;
 class FrontPanelWindow;
+class TrafficDock;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -29,6 +30,8 @@ class MainWindow : public QMainWindow {
     void trigger(const QString& objectName);
     // The simulated bench's front panel (View > Front Panel), made on first use.
     void showFrontPanel();
+    // The Instrument Traffic dock, made on first use and following the bench's trace from then.
+    void showTraffic();
 
     FormBinder& binder() { return binder_; }
     int shownRows() const { return binder_.shownRows(); }
@@ -38,7 +41,9 @@ class MainWindow : public QMainWindow {
     void placeRow(int row);
     NumericEntry* field(const std::string& name);
 
+    MainForm& form_;
     FormBinder binder_;
+    TrafficDock* traffic_ = nullptr;
     QGridLayout* gatesGrid_ = nullptr;
     FrontPanelWindow* frontPanel_ = nullptr;  // a child window: Qt owns it
 };

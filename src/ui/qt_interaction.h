@@ -49,6 +49,11 @@ class QtInteraction : public Interaction {
     // handed to the script set with onModal (if any) and closed again.
     void showModal(FormModel& form) override;
     void onModal(std::function<void(QWidget& window)> script) { modalScript_ = std::move(script); }
+    // Opens the Instrument Traffic view; the main window says how (setTrafficOpener).
+    void showTraffic() override {
+        if (trafficOpener_) trafficOpener_();
+    }
+    void setTrafficOpener(std::function<void()> open) { trafficOpener_ = std::move(open); }
 
     Pointer pointer() const { return pointer_; }
     const QString& lastMessage() const { return lastMessage_; }
@@ -70,6 +75,7 @@ class QtInteraction : public Interaction {
     MessageKind lastKind_ = MessageKind::Information;
     std::unique_ptr<HelpViewer> helpViewer_;
     std::function<void(QWidget&)> modalScript_;
+    std::function<void()> trafficOpener_;
 };
 
 }  // namespace zp::ui
