@@ -2,7 +2,7 @@
 # Renders the windows for the documentation.
 # Usage: scripts/screenshot.sh [--profile|--traffic] [OUTPUT.png] [BUILD_DIR] [-- zentra-pulse options]
 #   without arguments: docs/screenshots/main-window.png, profile-window.png,
-#   instrument-traffic.png and the dialogs receiver-gains.png, pulse-configuration.png and about.png
+#   instrument-traffic.png and the dialogs pulse-generators.png, receiver-gains.png, pulse-configuration.png and about.png
 #   OUTPUT.png: the main window only, to that file
 #   --profile [OUTPUT.png]: the pulse profile window only, after one sweep of the calculated and
 #   applied setup of a 3 us pulse 1 us late through a 100 ns gate
@@ -50,7 +50,7 @@ shoot() {  # OPTION FILE [zentra-pulse options]
 shoot "$option" "$out" "$@"
 if [ "$both" = 1 ]; then
   shoot --screenshot-profile docs/screenshots/profile-window.png
-  for shot in m_ConfigRx:receiver-gains m_PulseConfig:pulse-configuration m_about:about; do
+  for shot in m_ConfigPG:pulse-generators m_ConfigRx:receiver-gains m_PulseConfig:pulse-configuration m_about:about; do
     # The dialog option takes the menu entry before the file.
     shoot --screenshot-dialog "${shot%%:*}" "docs/screenshots/${shot##*:}.png"
   done
