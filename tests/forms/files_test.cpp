@@ -99,32 +99,11 @@ TEST_F(Files, ARefusedRecallChangesNothingAndNamesTheLine) {
     w.form.VexoEdit_delay[3].setEnabled(false);
     const std::string before = mainFormJson(w.form);
     // "LINE TEXT": the line replaced with the text.
-    for (const std::string c : {"1 Pulse Rate",
-                                "2 abc",
-                                "2 165000001",
-                                "4 0,99",
-                                "7 3.3E-09",
-                                "16 1.01",
-                                "18 -1",
-                                "21 4",
-                                "23 3",
-                                "24 33",
-                                "33 0",
-                                "25 yes",
-                                "27 1e39",
-                                "30 2147483648",
-                                "31 0.4",
-                                "67 5",
-                                "68 Internal gate flags",
-                                "69 2",
-                                "70 Yes",
-                                "72 -1E-09",
-                                "74 1E-12",
-                                "76 2",
-                                "77 8",
-                                "78 1.5",
-                                "79 3",
-                                "81  "}) {
+    std::istringstream cases(
+        "1 Pulse Rate|2 abc|2 165000001|4 0,99|7 3.3E-09|16 1.01|18 -1|21 4|23 3|24 33|33 0|25 yes|"
+        "27 1e39|30 2147483648|31 0.4|67 5|68 Internal gate flags|69 2|70 Yes|72 -1E-09|74 1E-12|"
+        "76 2|77 8|78 1.5|79 3|81  ");
+    for (std::string c; std::getline(cases, c, '|');) {
         const std::string text = c.substr(c.find(' ') + 1);
         std::vector<std::string> lines = good;
         lines.at(static_cast<std::size_t>(std::stoi(c) - 1)) = text;

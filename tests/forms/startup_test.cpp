@@ -27,7 +27,7 @@ TEST_F(Startup, AnalyzerCallsAndEveryStartUpFromTheDesignedWindow) {
     g.lines(bench.lines());
     PulsedModule fresh;
     ModelBench freshBench;
-    MainForm designed(fresh, freshBench, ui, makePassThroughSolver);
+    MainForm designed(fresh, freshBench, ui);
     designed.Form_Load();
     const auto table = [](MainForm& f) {
         JsonWriter w;
@@ -50,7 +50,7 @@ TEST(FailingStartup, AnalyzerErrorPropagatesAndLeavesTheStateAlone) {
         faults.add(fault);
         ModelBench bench(kFourPortThreeSources, faults);
         ScriptedInteraction ui;
-        MainForm form{state, bench, ui, makePassThroughSolver};
+        MainForm form{state, bench, ui};
         try {
             form.Form_Load();
             ADD_FAILURE() << "start-up went on without an analyzer";
