@@ -13,26 +13,6 @@
 namespace zp::test {
 namespace {
 
-// A window of its own, started on one simulated model.
-struct Window {
-    PulsedModule state;
-    ModelBench bench;
-    ScriptedInteraction ui;
-    MainForm form{state, bench, ui};
-    explicit Window(std::string_view model) : bench(model) {
-        ui.answerYes = true;
-        form.Form_Load();
-    }
-    void click(const char* button, const std::optional<std::string>& file) {
-        ui.openFile = file;
-        ui.saveFile.reset();
-        if (file) ui.saveFile = SaveFileChoice{*file, 1};
-        ASSERT_EQ(form.controls().click(button), std::nullopt);
-    }
-    void save(const std::string& file) { click("b_save", file); }
-    void recall(const std::string& file) { click("b_recall", file); }
-};
-
 class Files : public TempFolder {};
 
 TEST_F(Files, ASaveIsTheFixedLayoutLineByLine) {
