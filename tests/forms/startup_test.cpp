@@ -25,17 +25,14 @@ TEST_F(Startup, AnalyzerCallsAndEveryStartUpFromTheDesignedWindow) {
     g(form.VexoEdit_width[5].value());
     load(kTwoPortExternal);
     g.lines(bench.lines());
-    PulsedModule fresh;
-    ModelBench freshBench;
-    MainForm designed(fresh, freshBench, ui);
-    designed.Form_Load();
+    Window designed;
     const auto table = [](MainForm& f) {
         JsonWriter w;
         w.beginObject();
         writeControls(w, f.controls());
         return w.text();
     };
-    EXPECT_EQ(table(form), table(designed));
+    EXPECT_EQ(table(form), table(designed.form));
     g(state.NeedsCalculation, state.FixedPRF, state.ReceiverGains);
 }
 
