@@ -43,13 +43,11 @@ TEST_F(Files, SaveThenRecallOnAFreshWindowRestoresEveryFieldFlagAndEnabling) {
         const int last = a.form.rowCount() - 1;
         a.state.SWriteRow(last, {2, 32, kFalse, kUnchecked, 2.5f, -0.5f, kUnchecked, 75, 3});
         a.state.UseInternalGates = a.state.UseInternalPG = a.state.UseInternalMod = kUnchecked;
-        a.state.ProfileStart = 1e-6;
-        a.state.ProfileStop = 2e-5;
-        a.state.ProfileStep = 5e-8;
-        a.state.ProfileCWFreq = 2.5e9;
-        a.state.ProfileSrcPort = a.state.ProfileCoupled = 1;
-        a.state.ProfileParam = 7;
-        a.state.ProfileFormat = 2;
+        PulsedModule& m = a.state;
+        std::tie(m.ProfileStart, m.ProfileStop, m.ProfileStep, m.ProfileCWFreq) =
+            std::tuple(1e-6, 2e-5, 5e-8, 2.5e9);
+        std::tie(m.ProfileSrcPort, m.ProfileCoupled, m.ProfileParam, m.ProfileFormat) =
+            std::tuple(1, 1, 7, 2);
         a.save(path("a.zpc"));
 
         Window b(model);
