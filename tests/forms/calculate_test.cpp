@@ -144,31 +144,23 @@ TEST(CalculateWithoutSolver, MissingSolverIsReported) {
     for (const MainForm::SolverFactory& factory :
          {MainForm::SolverFactory{},
           MainForm::SolverFactory{[] { return std::unique_ptr<TimingSolver>(); }}}) {
-        PulsedModule state;
-        ModelBench bench;
-        ScriptedInteraction ui;
-        MainForm form(state, bench, ui, factory);
-        form.Form_Load();
-        form.b_calculate_Click();
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"The timing solver is not available."});
-        EXPECT_TRUE(isTrue(state.NeedsCalculation));
+        Window w(kTwoPortExternal, factory);
+        w.form.b_calculate_Click();
+        EXPECT_EQ(w.ui.messages, std::vector<std::string>{"The timing solver is not available."});
+        EXPECT_TRUE(isTrue(w.state.NeedsCalculation));
     }
 }
 
 // The bench's own solver keeps a fixed PRF and moves a free one.
 TEST(CalculateOnSimBench, DefaultSolverKeepsOrMovesThePrf) {
     Golden g(__FILE__);
-    PulsedModule state;
-    ModelBench bench;  // listed, no internal generators: the external path
-    ScriptedInteraction ui;
-    MainForm form{state, bench, ui};
-    form.Form_Load();
+    Window w;  // listed, no internal generators: the external path
     for (const bool fixed : {true, false}) {
-        ASSERT_EQ(form.controls().setChecked("chk_FixedPRF", fixed), std::nullopt);
-        ASSERT_EQ(form.VexoEdit_IFBW.enter(3000), std::nullopt);
-        form.b_calculate_Click();
-        g(ui.messages, state.SolvedIFCount, form.b_apply.enabled);
-        g.lines(shown(form.controls(), {"VexoEdit_prf", "VexoEdit_pri", "VexoEdit_IFBW"}));
+        ASSERT_EQ(w.form.controls().setChecked("chk_FixedPRF", fixed), std::nullopt);
+        ASSERT_EQ(w.form.VexoEdit_IFBW.enter(3000), std::nullopt);
+        w.form.b_calculate_Click();
+        g(w.ui.messages, w.state.SolvedIFCount, w.form.b_apply.enabled);
+        g.lines(shown(w.form.controls(), {"VexoEdit_prf", "VexoEdit_pri", "VexoEdit_IFBW"}));
     }
 }
 

@@ -16,6 +16,16 @@ class Registry : public FormTest {
         form.onChanged([this] { ++changes; });
     }
     ControlRegistry& controls() { return form.controls(); }
+    // "OP NAME [TEXT]": c click, t enter the text, s step by the text, on check.
+    std::optional<std::string> run(const std::string& step) {
+        std::istringstream in(step);
+        std::string op, name, text = "1";
+        in >> op >> name >> text;
+        return op == "c"   ? controls().click(name)
+               : op == "t" ? controls().enterText(name, text)
+               : op == "s" ? controls().step(name, std::stoi(text))
+                           : controls().setChecked(name, text == "1");
+    }
     int changes = 0;
 };
 
@@ -39,11 +49,7 @@ TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
         load(kTwoPortExternal);
         changes = 0;
         setUp(form);
-        const std::string o = op;
-        g(o == "c"   ? controls().click(name)
-          : o == "t" ? controls().enterText(name, "1")
-          : o == "s" ? controls().step(name, 1)
-                     : controls().setChecked(name, true));
+        g(run(std::string(op) + " " + name));
         EXPECT_EQ(std::tuple(changes, isTrue(state.FixedPRF), form.m_NoPG.checked,
                              form.VexoEdit_width[0].value(), solver.created),
                   std::tuple(0, true, false, 1e-6, 0));
@@ -54,19 +60,11 @@ TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
 // is left alone; a refused entry is the field's own reason.
 TEST_F(Registry, OperationsRunTheControlsRuleAndNotifyOnce) {
     Golden g(__FILE__);
-    const std::function<std::optional<std::string>()> steps[] = {
-        [&] { return controls().enterText("VexoEdit_prf", "10k"); },
-        [&] { return controls().step("VexoEdit_width(1)", -1); },
-        [&] { return controls().enterText("VexoEdit_width(0)", "1.23456us"); },
-        [&] { return controls().click("chk_FixedPRF"); },
-        [&] { return controls().setChecked("m_NoSWGating", true); },
-        [&] { return controls().click("b_calculate"); },
-        [&] { return controls().setChecked("m_NoSWGating", true); },
-        [&] { return controls().setChecked("chk_FixedPRF", false); },
-        [&] { return controls().enterText("VexoEdit_prf", "1G"); },
-    };
-    for (const auto& step : steps) {
-        g(step());
+    std::istringstream steps(
+        "t VexoEdit_prf 10k|s VexoEdit_width(1) -1|t VexoEdit_width(0) 1.23456us|c chk_FixedPRF|"
+        "on m_NoSWGating|c b_calculate|on m_NoSWGating|on chk_FixedPRF 0|t VexoEdit_prf 1G");
+    for (std::string step; std::getline(steps, step, '|');) {
+        g(run(step));
         g(changes, form.VexoEdit_pri.value(), form.VexoEdit_width[1].value(),
           form.VexoEdit_width[0].value(), state.FixedPRF, form.m_NoSWGating.checked,
           form.b_apply.enabled);

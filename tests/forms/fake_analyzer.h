@@ -30,11 +30,10 @@ class ScriptedInteraction : public Interaction {
     // Questions asked, each answered `answerYes`.
     std::vector<std::string> questions;
     bool answerYes = false;
-    // The next open dialog's file and save dialog's choice (each used once), and the filters of
-    // the dialogs shown.
+    // The next open dialog's file and save dialog's choice (each used once), and the save filters.
     std::optional<std::string> openFile;
     std::optional<SaveFileChoice> saveFile;
-    std::vector<std::string> saveFilters, openFilters;
+    std::vector<std::string> saveFilters;
 
     void message(const std::string& text, MessageKind kind) override {
         messages.push_back(text);
@@ -44,8 +43,7 @@ class ScriptedInteraction : public Interaction {
         questions.push_back(text);
         return answerYes;
     }
-    std::optional<std::string> chooseOpenFile(const std::string& filter) override {
-        openFilters.push_back(filter);
+    std::optional<std::string> chooseOpenFile(const std::string&) override {
         return std::exchange(openFile, std::nullopt);
     }
     std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter) override {
@@ -121,27 +119,6 @@ class RecordingSolver : public TimingSolver {
     }
     SolverScript& s_;
 };
-
-// Keeps the desired timing and zeroes the rest: a solver for tests that do not calculate.
-class PassThroughSolver final : public TimingSolver {
-  public:
-    void SolveReceiver(double, double, std::int16_t& rxValue) override { rxValue = 0; }
-
-  private:
-    ExternalSolution external(const ExternalRequest& r) override {
-        return {r.prf, 0, r.ifbwHz, 0.0, r.converterDelay};
-    }
-    InternalSolution internal(const InternalRequest& r) override {
-        return {r.prf, r.ifbw, 0.0, 0.0, r.pulseClockHz, {}, {}, {}, {}};
-    }
-    InternalSolution internalGated(const InternalRequest& r, const GateWindow&) override {
-        return internal(r);
-    }
-};
-
-inline std::unique_ptr<TimingSolver> makePassThroughSolver() {
-    return std::make_unique<PassThroughSolver>();
-}
 
 inline std::function<std::unique_ptr<TimingSolver>()> recordingFactory(SolverScript& s) {
     return [&s]() -> std::unique_ptr<TimingSolver> {

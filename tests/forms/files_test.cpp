@@ -13,26 +13,6 @@
 namespace zp::test {
 namespace {
 
-// A window of its own, started on one simulated model.
-struct Window {
-    PulsedModule state;
-    ModelBench bench;
-    ScriptedInteraction ui;
-    MainForm form{state, bench, ui};
-    explicit Window(std::string_view model) : bench(model) {
-        ui.answerYes = true;
-        form.Form_Load();
-    }
-    void click(const char* button, const std::optional<std::string>& file) {
-        ui.openFile = file;
-        ui.saveFile.reset();
-        if (file) ui.saveFile = SaveFileChoice{*file, 1};
-        ASSERT_EQ(form.controls().click(button), std::nullopt);
-    }
-    void save(const std::string& file) { click("b_save", file); }
-    void recall(const std::string& file) { click("b_recall", file); }
-};
-
 class Files : public TempFolder {};
 
 TEST_F(Files, ASaveIsTheFixedLayoutLineByLine) {
@@ -63,13 +43,11 @@ TEST_F(Files, SaveThenRecallOnAFreshWindowRestoresEveryFieldFlagAndEnabling) {
         const int last = a.form.rowCount() - 1;
         a.state.SWriteRow(last, {2, 32, kFalse, kUnchecked, 2.5f, -0.5f, kUnchecked, 75, 3});
         a.state.UseInternalGates = a.state.UseInternalPG = a.state.UseInternalMod = kUnchecked;
-        a.state.ProfileStart = 1e-6;
-        a.state.ProfileStop = 2e-5;
-        a.state.ProfileStep = 5e-8;
-        a.state.ProfileCWFreq = 2.5e9;
-        a.state.ProfileSrcPort = a.state.ProfileCoupled = 1;
-        a.state.ProfileParam = 7;
-        a.state.ProfileFormat = 2;
+        PulsedModule& m = a.state;
+        std::tie(m.ProfileStart, m.ProfileStop, m.ProfileStep, m.ProfileCWFreq) =
+            std::tuple(1e-6, 2e-5, 5e-8, 2.5e9);
+        std::tie(m.ProfileSrcPort, m.ProfileCoupled, m.ProfileParam, m.ProfileFormat) =
+            std::tuple(1, 1, 7, 2);
         a.save(path("a.zpc"));
 
         Window b(model);
@@ -99,32 +77,11 @@ TEST_F(Files, ARefusedRecallChangesNothingAndNamesTheLine) {
     w.form.VexoEdit_delay[3].setEnabled(false);
     const std::string before = mainFormJson(w.form);
     // "LINE TEXT": the line replaced with the text.
-    for (const std::string c : {"1 Pulse Rate",
-                                "2 abc",
-                                "2 165000001",
-                                "4 0,99",
-                                "7 3.3E-09",
-                                "16 1.01",
-                                "18 -1",
-                                "21 4",
-                                "23 3",
-                                "24 33",
-                                "33 0",
-                                "25 yes",
-                                "27 1e39",
-                                "30 2147483648",
-                                "31 0.4",
-                                "67 5",
-                                "68 Internal gate flags",
-                                "69 2",
-                                "70 Yes",
-                                "72 -1E-09",
-                                "74 1E-12",
-                                "76 2",
-                                "77 8",
-                                "78 1.5",
-                                "79 3",
-                                "81  "}) {
+    std::istringstream cases(
+        "1 Pulse Rate|2 abc|2 165000001|4 0,99|7 3.3E-09|16 1.01|18 -1|21 4|23 3|24 33|33 0|25 yes|"
+        "27 1e39|30 2147483648|31 0.4|67 5|68 Internal gate flags|69 2|70 Yes|72 -1E-09|74 1E-12|"
+        "76 2|77 8|78 1.5|79 3|81  ");
+    for (std::string c; std::getline(cases, c, '|');) {
         const std::string text = c.substr(c.find(' ') + 1);
         std::vector<std::string> lines = good;
         lines.at(static_cast<std::size_t>(std::stoi(c) - 1)) = text;

@@ -83,6 +83,28 @@ inline std::vector<std::string> shown(const ControlRegistry& table,
     return out;
 }
 
+// A window of its own, started on one simulated model; it answers yes and saves with filter 1.
+struct Window {
+    PulsedModule state;
+    ModelBench bench;
+    ScriptedInteraction ui;
+    MainForm form;
+    explicit Window(std::string_view model = kTwoPortExternal,
+                    MainForm::SolverFactory solver = makeDefaultSolver)
+        : bench(model), form(state, bench, ui, std::move(solver)) {
+        ui.answerYes = true;
+        form.Form_Load();
+    }
+    void click(const char* button, const std::optional<std::string>& file) {
+        ui.openFile = file;
+        ui.saveFile.reset();
+        if (file) ui.saveFile = SaveFileChoice{*file, 1};
+        ASSERT_EQ(form.controls().click(button), std::nullopt);
+    }
+    void save(const std::string& file) { click("b_save", file); }
+    void recall(const std::string& file) { click("b_recall", file); }
+};
+
 class FormTest : public ::testing::Test {
   protected:
     PulsedModule state;

@@ -25,17 +25,14 @@ TEST_F(Startup, AnalyzerCallsAndEveryStartUpFromTheDesignedWindow) {
     g(form.VexoEdit_width[5].value());
     load(kTwoPortExternal);
     g.lines(bench.lines());
-    PulsedModule fresh;
-    ModelBench freshBench;
-    MainForm designed(fresh, freshBench, ui, makePassThroughSolver);
-    designed.Form_Load();
+    Window designed;
     const auto table = [](MainForm& f) {
         JsonWriter w;
         w.beginObject();
         writeControls(w, f.controls());
         return w.text();
     };
-    EXPECT_EQ(table(form), table(designed));
+    EXPECT_EQ(table(form), table(designed.form));
     g(state.NeedsCalculation, state.FixedPRF, state.ReceiverGains);
 }
 
@@ -50,7 +47,7 @@ TEST(FailingStartup, AnalyzerErrorPropagatesAndLeavesTheStateAlone) {
         faults.add(fault);
         ModelBench bench(kFourPortThreeSources, faults);
         ScriptedInteraction ui;
-        MainForm form{state, bench, ui, makePassThroughSolver};
+        MainForm form{state, bench, ui};
         try {
             form.Form_Load();
             ADD_FAILURE() << "start-up went on without an analyzer";

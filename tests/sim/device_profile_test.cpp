@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <map>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -26,14 +27,13 @@ bool flat(const Data& d) {
 // '+' 1 to 10, '#' 2 to 10, '?' anything.
 void expectShape(const Data& d, const std::string& shape) {
     ASSERT_EQ(d.size(), shape.size());
+    const std::map<char, std::pair<double, double>> bands{{'_', {0, 1e-3}},   {'.', {0, 0.05}},
+                                                          {'o', {0.01, 0.2}}, {'+', {1, 10}},
+                                                          {'#', {2, 10}},     {'?', {0, 1e300}}};
     for (std::size_t i = 0; i < d.size(); ++i) {
-        const double m = std::abs(d[i]);
-        const bool ok = std::string("?_.o+#").find(shape[i]) != std::string::npos &&
-                        (shape[i] != '_' || m <= 1e-3) && (shape[i] != '.' || m <= 0.05) &&
-                        (shape[i] != 'o' || (m >= 0.01 && m <= 0.2)) &&
-                        (shape[i] != '+' || (m >= 1.0 && m <= 10)) &&
-                        (shape[i] != '#' || (m >= 2.0 && m <= 10));
-        EXPECT_TRUE(ok) << "point " << i << ": " << m << " is no '" << shape[i] << "'";
+        const auto [low, high] = bands.at(shape[i]);
+        EXPECT_TRUE(std::abs(d[i]) >= low && std::abs(d[i]) <= high)
+            << "point " << i << ": " << std::abs(d[i]) << " is no '" << shape[i] << "'";
     }
 }
 

@@ -209,7 +209,7 @@ TEST(MainWindow, RowsAreBoundOnceAndDroppedRowsLoseTheirWidgets) {
     zp::test::ModelBench bench(zp::test::kFourPortThreeSources);
     QtInteraction ui({});
     ui.setUnattended(true);
-    MainForm form(state, bench, ui, zp::test::makePassThroughSolver);
+    MainForm form(state, bench, ui);
     form.Form_Load();
     MainWindow window(form, ui);
     const QPointer<NumericEntry> first = window.findChild<NumericEntry*>("VexoEdit_width(0)");
