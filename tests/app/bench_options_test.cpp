@@ -25,12 +25,13 @@ ParsedCommandLine cli(std::vector<std::string> args) {
 // front-panel, check-map.
 std::string describe(const ParsedCommandLine& p) {
     const BenchOptions& o = p.options;
-    std::string text =
-        "model=" + o.model + o.analyzer.value_or("") + " bus=" + o.bus.value_or("-") + " trace=" + o.traceFile.value_or("-") +
-        " screenshot=" + o.screenshot.value_or("-") + "," + o.screenshotProfile.value_or("-") +
-        " flags=" + std::to_string(o.yes) + std::to_string(o.keepGoing) + std::to_string(o.help) +
-        std::to_string(o.version) + std::to_string(o.listModels) + std::to_string(o.frontPanel) +
-        std::to_string(o.checkMap) + " faults:";
+    std::string text = "model=" + o.model + o.analyzer.value_or("") +
+                       " bus=" + o.bus.value_or("-") + " trace=" + o.traceFile.value_or("-") +
+                       " screenshot=" + o.screenshot.value_or("-") + "," +
+                       o.screenshotProfile.value_or("-") + " flags=" + std::to_string(o.yes) +
+                       std::to_string(o.keepGoing) + std::to_string(o.help) +
+                       std::to_string(o.version) + std::to_string(o.listModels) +
+                       std::to_string(o.frontPanel) + std::to_string(o.checkMap) + " faults:";
     for (const std::string& f : o.faults) text += " " + f;
     text += " rest:";
     for (const std::string& w : p.rest) text += " " + w;

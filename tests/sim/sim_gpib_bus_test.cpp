@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "instruments/io_trace.h"
 #include "instruments/bus_script.h"
+#include "instruments/io_trace.h"
 #include "sim/faults.h"
 
 namespace zp::sim {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "instruments/bus_script.h"
 #include "instruments/error_capture.h"
 #include "instruments/instrument_bus.h"
 #include "instruments/io_trace.h"
-#include "instruments/bus_script.h"
 #include "transport/transport_factory.h"
 
 namespace zp::transport {

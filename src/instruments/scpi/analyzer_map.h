@@ -36,8 +36,7 @@ class MapError : public std::runtime_error {
 
 // One value put into a template. Numbers are written in the shortest text that reads back as the
 // same double, with an upper-case exponent; booleans as 1 and 0; lists comma-separated.
-using MapArgument =
-    std::variant<double, int, bool, std::string, std::vector<std::int32_t>>;
+using MapArgument = std::variant<double, int, bool, std::string, std::vector<std::int32_t>>;
 
 // What a handle carries into its templates.
 struct MapKeys {
