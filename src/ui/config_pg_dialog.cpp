@@ -22,12 +22,13 @@ ConfigPGDialog::ConfigPGDialog(ConfigPGForm& form, Interaction& ui, QWidget* par
     setFont(small);
     binder_.placeAsDesigned();
     for (const ControlRegistry::Item& item : form.controls().items()) {
-        if (item.kind != ControlKind::Window && !item.hasRows()) build(item, item.name);
+        if (item.kind != ControlKind::Window && !item.hasRows())
+            binder_.buildDesigned(item, item.name);
     }
     binder_.rows([this](int row) {
         for (const ControlRegistry::Item& item : form_.controls().items()) {
             if (item.hasRows() && row < item.rowCount())
-                build(item, ControlRegistry::rowName(item.name, row));
+                binder_.buildDesigned(item, ControlRegistry::rowName(item.name, row));
         }
     });
     form.onCloseRequest([self = QPointer<ConfigPGDialog>(this)] {
@@ -41,35 +42,5 @@ ConfigPGDialog::ConfigPGDialog(ConfigPGForm& form, Interaction& ui, QWidget* par
 }
 
 ConfigPGDialog::~ConfigPGDialog() = default;
-
-void ConfigPGDialog::build(const ControlRegistry::Item& item, const std::string& name) {
-    if (binder_.widget<QWidget>(name) != nullptr) return;
-    QWidget* parent = item.container.empty() ? this : binder_.widget<QWidget>(item.container);
-    QWidget* w = nullptr;
-    switch (item.kind) {
-        case ControlKind::Frame:
-            w = binder_.frame(name);
-            break;
-        case ControlKind::Label:
-            w = binder_.label(name);
-            break;
-        case ControlKind::Entry:
-            w = binder_.entry(name);
-            break;
-        case ControlKind::CheckBox:
-            w = binder_.checkBox(name);
-            break;
-        case ControlKind::Button:
-            w = binder_.button(name);
-            break;
-        case ControlKind::Option:
-            w = binder_.option(name);
-            break;
-        default:
-            return;
-    }
-    w->setParent(parent != nullptr ? parent : this);
-    w->show();
-}
 
 }  // namespace zp::ui

@@ -20,7 +20,6 @@ class ConfigPGDialog : public QDialog {
 
   private:
     // The widget of one control (or row) under its frame, or the dialog when it sits in none.
-    void build(const ControlRegistry::Item& item, const std::string& name);
 
     ConfigPGForm& form_;
     FormBinder binder_;

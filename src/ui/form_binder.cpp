@@ -381,4 +381,45 @@ void FormBinder::run(const std::function<std::optional<std::string>()>& operatio
     }
 }
 
+void FormBinder::buildDesigned(const ControlRegistry::Item& item, const std::string& name,
+                               const std::function<QWidget*()>& picture) {
+    if (widget<QWidget>(name) != nullptr) return;
+    QWidget* w = nullptr;
+    switch (item.kind) {
+        case ControlKind::Frame:
+            w = frame(name);
+            break;
+        case ControlKind::Label:
+            w = label(name);
+            break;
+        case ControlKind::Entry:
+            w = entry(name);
+            break;
+        case ControlKind::CheckBox:
+            w = checkBox(name);
+            break;
+        case ControlKind::Button:
+            w = button(name);
+            break;
+        case ControlKind::List:
+            w = list(name);
+            break;
+        case ControlKind::Option:
+            w = option(name);
+            break;
+        case ControlKind::Progress:
+            w = progressBar(name);
+            break;
+        case ControlKind::Plot:
+            w = picture ? picture() : nullptr;
+            w = plot(name, w != nullptr ? w : new QWidget);
+            break;
+        default:
+            return;
+    }
+    QWidget* parent = item.container.empty() ? nullptr : widget<QWidget>(item.container);
+    w->setParent(parent != nullptr ? parent : window_.data());
+    w->show();
+}
+
 }  // namespace zp::ui

@@ -56,6 +56,11 @@ class FormBinder : public QObject {
     // Every widget at its designed position and size (twips of the table, relative to its frame)
     // after every change; the view gives each widget its frame or window as parent.
     void placeAsDesigned() { placeAsDesigned_ = true; }
+    // The widget of one control (or one row of it, by its row name) made with the builder of its
+    // kind and given its frame, or the window, as parent; a plot area takes what `picture` makes.
+    // Windows, menus and controls already made are left alone.
+    void buildDesigned(const ControlRegistry::Item& item, const std::string& name,
+                       const std::function<QWidget*()>& picture = {});
     // Every menu and menu entry of the table, in its order, on the menu bar.
     void menus(QMenuBar* bar);
     // A label that shows `text` after every change; for facts that are no control of the table.

@@ -55,43 +55,8 @@ FormDialog::FormDialog(FormModel& form, const Control& window, Interaction& ui, 
 FormDialog::~FormDialog() = default;
 
 void FormDialog::build(const ControlRegistry::Item& item, const std::string& name) {
-    if (binder_.widget<QWidget>(name) != nullptr) return;
-    QWidget* parent = item.container.empty() ? this : binder_.widget<QWidget>(item.container);
-    if (parent == nullptr) parent = this;
-    QWidget* w = nullptr;
-    switch (item.kind) {
-        case ControlKind::Frame:
-            w = binder_.frame(name);
-            break;
-        case ControlKind::Label:
-            w = binder_.label(name);
-            break;
-        case ControlKind::Entry:
-            w = binder_.entry(name);
-            break;
-        case ControlKind::CheckBox:
-            w = binder_.checkBox(name);
-            break;
-        case ControlKind::Button:
-            w = binder_.button(name);
-            break;
-        case ControlKind::List:
-            w = binder_.list(name);
-            break;
-        case ControlKind::Option:
-            w = binder_.option(name);
-            break;
-        case ControlKind::Progress:
-            w = binder_.progressBar(name);
-            break;
-        case ControlKind::Plot:
-            w = binder_.plot(name, picture_ ? picture_(name) : new QWidget);
-            break;
-        default:
-            return;
-    }
-    w->setParent(parent);
-    w->show();
+    binder_.buildDesigned(item, name,
+                          [&]() -> QWidget* { return picture_ ? picture_(name) : nullptr; });
 }
 
 void FormDialog::fitToDesign() {

@@ -46,50 +46,16 @@ ProfileWindow::ProfileWindow(ProfileForm& form, Interaction& ui, QWidget* parent
 
 ProfileWindow::~ProfileWindow() = default;
 
+void ProfileWindow::build(const ControlRegistry::Item& item, const std::string& name) {
+    binder_.buildDesigned(item, name, [this] {
+        plot_ = new TracePlot(form_.display());
+        return plot_;
+    });
+}
+
 void ProfileWindow::setAutoDefault() {
     // Enter belongs to the entry fields, not to a button.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-}
-
-void ProfileWindow::build(const ControlRegistry::Item& item, const std::string& name) {
-    if (binder_.widget<QWidget>(name) != nullptr) return;
-    QWidget* parent = item.container.empty() ? this : binder_.widget<QWidget>(item.container);
-    if (parent == nullptr) parent = this;
-    QWidget* w = nullptr;
-    switch (item.kind) {
-        case ControlKind::Frame:
-            w = binder_.frame(name);
-            break;
-        case ControlKind::Label:
-            w = binder_.label(name);
-            break;
-        case ControlKind::Entry:
-            w = binder_.entry(name);
-            break;
-        case ControlKind::CheckBox:
-            w = binder_.checkBox(name);
-            break;
-        case ControlKind::Button:
-            w = binder_.button(name);
-            break;
-        case ControlKind::List:
-            w = binder_.list(name);
-            break;
-        case ControlKind::Option:
-            w = binder_.option(name);
-            break;
-        case ControlKind::Progress:
-            w = binder_.progressBar(name);
-            break;
-        case ControlKind::Plot:
-            plot_ = new TracePlot(form_.display());
-            w = binder_.plot(name, plot_);
-            break;
-        default:
-            return;
-    }
-    w->setParent(parent);
-    w->show();
 }
 
 void ProfileWindow::placeRow(int row) {
