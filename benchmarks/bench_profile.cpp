@@ -17,6 +17,7 @@
 #include "loopback_socket.h"
 #include "profile/profile_sweep.h"
 #include "profile/sdata_reply.h"
+#include "quiet_host.h"
 #include "sim/analyzer/sim_analyzer_state.h"
 #include "sim/generators/sim_generator.h"
 #include "sim/server/scpi_server.h"
@@ -32,24 +33,6 @@ zp::benchmarks::LoopbackGenerators& generatorServer() {
     static zp::benchmarks::LoopbackGenerators instance({kAddress});
     return instance;
 }
-
-// A window that never stops the sweep and keeps nothing.
-class QuietHost : public zp::SweepHost {
-  public:
-    double start() override { return 0.0; }
-    double step() override { return 1e-9; }
-    bool coupled() override { return false; }
-    double coupleOffset() override { return 0.0; }
-    double gateWidth(int) override { return 1e-6; }
-    double gateDelay(int) override { return 0.0; }
-    void yield() override {}
-    bool stopRequested() override { return false; }
-    void progressStart(std::int64_t) override {}
-    void progress(std::int64_t) override {}
-    void progressEnd() override {}
-    void dataRead(const zp::ProfileData& data) override { points = data.size(); }
-    std::size_t points = 0;
-};
 
 zp::SweepSettings sweepSettings(const zp::sim::SimModel& model, bool fastMode) {
     zp::SweepSettings s;

@@ -19,6 +19,7 @@
 #include "loopback_analyzer.h"
 #include "loopback_socket.h"
 #include "profile/profile_sweep.h"
+#include "quiet_host.h"
 #include "sim/sim_bench.h"
 
 namespace {
@@ -72,24 +73,6 @@ void BM_ApplyInternalNetworked(benchmark::State& state) {
     applyInternal(state, *served.bench());
 }
 BENCHMARK(BM_ApplyInternalNetworked)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-// A window that never stops the sweep and keeps nothing.
-class QuietHost : public zp::SweepHost {
-  public:
-    double start() override { return 0.0; }
-    double step() override { return 1e-9; }
-    bool coupled() override { return false; }
-    double coupleOffset() override { return 0.0; }
-    double gateWidth(int) override { return 1e-6; }
-    double gateDelay(int) override { return 0.0; }
-    void yield() override {}
-    bool stopRequested() override { return false; }
-    void progressStart(std::int64_t) override {}
-    void progress(std::int64_t) override {}
-    void progressEnd() override {}
-    void dataRead(const zp::ProfileData& data) override { points = data.size(); }
-    std::size_t points = 0;
-};
 
 constexpr std::int64_t kSteps = 999;  // 1000 points
 
