@@ -16,21 +16,7 @@ ConfigPGDialog::ConfigPGDialog(ConfigPGForm& form, Interaction& ui, QWidget* par
     : QDialog(parent), form_(form), binder_(form, this, ui) {
     setObjectName(QString::fromStdString(form.f_ConfigPG.name));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    // The design's twips were laid out for a small dialog font.
-    QFont small = font();
-    small.setPointSizeF(8);
-    setFont(small);
-    binder_.placeAsDesigned();
-    for (const ControlRegistry::Item& item : form.controls().items()) {
-        if (item.kind != ControlKind::Window && !item.hasRows())
-            binder_.buildDesigned(item, item.name);
-    }
-    binder_.rows([this](int row) {
-        for (const ControlRegistry::Item& item : form_.controls().items()) {
-            if (item.hasRows() && row < item.rowCount())
-                binder_.buildDesigned(item, ControlRegistry::rowName(item.name, row));
-        }
-    });
+    binder_.buildDialog();
     form.onCloseRequest([self = QPointer<ConfigPGDialog>(this)] {
         if (self) self->done(QDialog::Accepted);
     });

@@ -19,8 +19,6 @@ class ConfigPGDialog : public QDialog {
     FormBinder& binder() { return binder_; }
 
   private:
-    // The widget of one control (or row) under its frame, or the dialog when it sits in none.
-
     ConfigPGForm& form_;
     FormBinder binder_;
 };

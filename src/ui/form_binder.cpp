@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -382,7 +383,7 @@ void FormBinder::run(const std::function<std::optional<std::string>()>& operatio
 }
 
 void FormBinder::buildDesigned(const ControlRegistry::Item& item, const std::string& name,
-                               const std::function<QWidget*()>& picture) {
+                               const std::function<QWidget*(const std::string&)>& picture) {
     if (widget<QWidget>(name) != nullptr) return;
     QWidget* w = nullptr;
     switch (item.kind) {
@@ -411,7 +412,7 @@ void FormBinder::buildDesigned(const ControlRegistry::Item& item, const std::str
             w = progressBar(name);
             break;
         case ControlKind::Plot:
-            w = picture ? picture() : nullptr;
+            w = picture ? picture(name) : nullptr;
             w = plot(name, w != nullptr ? w : new QWidget);
             break;
         default:
@@ -420,6 +421,27 @@ void FormBinder::buildDesigned(const ControlRegistry::Item& item, const std::str
     QWidget* parent = item.container.empty() ? nullptr : widget<QWidget>(item.container);
     w->setParent(parent != nullptr ? parent : window_.data());
     w->show();
+}
+
+void FormBinder::buildDialog(std::function<QWidget*(const std::string&)> picture,
+                             std::function<void()> afterRow) {
+    QFont small = window_->font();
+    small.setPointSizeF(8);
+    window_->setFont(small);
+    placeAsDesigned();
+    for (const ControlRegistry::Item& item : controls_.items()) {
+        if (item.kind != ControlKind::Window && !item.hasRows()) {
+            buildDesigned(item, item.name, picture);
+        }
+    }
+    rows([this, picture = std::move(picture), afterRow = std::move(afterRow)](int row) {
+        for (const ControlRegistry::Item& item : controls_.items()) {
+            if (item.hasRows() && row < item.rowCount()) {
+                buildDesigned(item, ControlRegistry::rowName(item.name, row), picture);
+            }
+        }
+        if (afterRow) afterRow();
+    });
 }
 
 }  // namespace zp::ui

@@ -60,7 +60,12 @@ class FormBinder : public QObject {
     // kind and given its frame, or the window, as parent; a plot area takes what `picture` makes.
     // Windows, menus and controls already made are left alone.
     void buildDesigned(const ControlRegistry::Item& item, const std::string& name,
-                       const std::function<QWidget*()>& picture = {});
+                       const std::function<QWidget*(const std::string& name)>& picture = {});
+    // A dialog laid out as designed: the small font its twips were drawn for, and every control
+    // of the table built where the design puts it; rows as they appear, each followed by
+    // `afterRow`.
+    void buildDialog(std::function<QWidget*(const std::string& name)> picture = {},
+                     std::function<void()> afterRow = {});
     // Every menu and menu entry of the table, in its order, on the menu bar.
     void menus(QMenuBar* bar);
     // A label that shows `text` after every change; for facts that are no control of the table.

@@ -28,20 +28,7 @@ FormDialog::FormDialog(FormModel& form, const Control& window, Interaction& ui, 
       picture_(std::move(picture)) {
     setObjectName(QString::fromStdString(window.name));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    // The design's twips were laid out for a small dialog font.
-    QFont small = font();
-    small.setPointSizeF(8);
-    setFont(small);
-    binder_.placeAsDesigned();
-    for (const ControlRegistry::Item& item : form.controls().items()) {
-        if (item.kind != ControlKind::Window && !item.hasRows()) build(item, item.name);
-    }
-    binder_.rows([this](int row) {
-        for (const ControlRegistry::Item& item : form_.controls().items()) {
-            if (item.hasRows() && row < item.rowCount())
-                build(item, ControlRegistry::rowName(item.name, row));
-        }
-    });
+    binder_.buildDialog(picture_);
     form.onCloseRequest([self = QPointer<FormDialog>(this)] {
         if (self) self->done(QDialog::Accepted);
     });
@@ -53,11 +40,6 @@ FormDialog::FormDialog(FormModel& form, const Control& window, Interaction& ui, 
 }
 
 FormDialog::~FormDialog() = default;
-
-void FormDialog::build(const ControlRegistry::Item& item, const std::string& name) {
-    binder_.buildDesigned(item, name,
-                          [&]() -> QWidget* { return picture_ ? picture_(name) : nullptr; });
-}
 
 void FormDialog::fitToDesign() {
     const QSize size(window_.geometry.width / 15, window_.geometry.height / 15);

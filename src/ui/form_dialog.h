@@ -26,7 +26,6 @@ class FormDialog : public QDialog {
     FormBinder& binder() { return binder_; }
 
   private:
-    void build(const ControlRegistry::Item& item, const std::string& name);
     void fitToDesign();
 
     FormModel& form_;

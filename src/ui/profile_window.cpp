@@ -20,15 +20,12 @@ ProfileWindow::ProfileWindow(ProfileForm& form, Interaction& ui, QWidget* parent
     : QDialog(parent), form_(form), binder_(form, this, ui) {
     setObjectName(QString::fromStdString(form.f_PulseProfile.name));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    // The design's twips were laid out for a small dialog font.
-    QFont small = font();
-    small.setPointSizeF(8);
-    setFont(small);
-    binder_.placeAsDesigned();
-    for (const ControlRegistry::Item& item : form.controls().items()) {
-        if (item.kind != ControlKind::Window && !item.hasRows()) build(item, item.name);
-    }
-    binder_.rows([this](int row) { placeRow(row); });
+    binder_.buildDialog(
+        [this](const std::string&) -> QWidget* {
+            plot_ = new TracePlot(form_.display());
+            return plot_;
+        },
+        [this] { setAutoDefault(); });
     // Stop must stay easy to hit while the rest of the window shows the wait pointer.
     binder_.widget<QPushButton>("b_meas")->setCursor(Qt::ArrowCursor);
     binder_.widget<QPushButton>("b_meas")->setDefault(false);
@@ -46,24 +43,9 @@ ProfileWindow::ProfileWindow(ProfileForm& form, Interaction& ui, QWidget* parent
 
 ProfileWindow::~ProfileWindow() = default;
 
-void ProfileWindow::build(const ControlRegistry::Item& item, const std::string& name) {
-    binder_.buildDesigned(item, name, [this] {
-        plot_ = new TracePlot(form_.display());
-        return plot_;
-    });
-}
-
 void ProfileWindow::setAutoDefault() {
     // Enter belongs to the entry fields, not to a button.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-}
-
-void ProfileWindow::placeRow(int row) {
-    for (const ControlRegistry::Item& item : form_.controls().items()) {
-        if (item.hasRows() && row < item.rowCount())
-            build(item, ControlRegistry::rowName(item.name, row));
-    }
-    setAutoDefault();
 }
 
 void ProfileWindow::fitToDesign() {

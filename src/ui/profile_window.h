@@ -31,10 +31,6 @@ class ProfileWindow : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // The widgets of one row of every row group that has it.
-    void placeRow(int row);
-    // The widget of one control (or row) under its frame, or the window when it sits in none.
-    void build(const ControlRegistry::Item& item, const std::string& name);
     void fitToDesign();
     void setAutoDefault();
 
