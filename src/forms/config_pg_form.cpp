@@ -4,6 +4,7 @@
 
 #include "forms/config_pg_form.h"
 #include "forms/config_pg_form_layout.h"
+#include "forms/control_rows.h"
 #include "forms/main_form.h"
 
 namespace zp {
@@ -16,31 +17,6 @@ constexpr const char* kFourPortCaptions[] = {
     "A IF Gate :", "B IF Gate :", "C IF Gate :", "D IF Gate :"};
 constexpr const char* kSixthRowCaption = "R IF Gate :";
 constexpr int kMaxRows = 6;
-
-// Rows are changed in place, never rebuilt: views hold references to them.
-template <typename T>
-void putRow(std::deque<T>& rows, int row, T value) {
-    const auto i = static_cast<std::size_t>(row);
-    if (i < rows.size()) {
-        rows[i] = std::move(value);
-    } else {
-        rows.push_back(std::move(value));
-    }
-}
-
-template <typename T = Control>
-T rowControl(const char* base, int row, std::string caption, Geometry g) {
-    T c;
-    c.name = ControlRegistry::rowName(base, row);
-    c.caption = std::move(caption);
-    c.geometry = g;
-    return c;
-}
-
-template <typename T>
-void keepRows(std::deque<T>& rows, int count) {
-    while (rows.size() > static_cast<std::size_t>(count)) rows.pop_back();
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "core/timing_limits.h"
 #include "forms/config_pg_form.h"
+#include "forms/control_rows.h"
 #include "forms/main_form_layout.h"
 #include "forms/profile_form.h"
 #include "instruments/analyzer_identity_query.h"
@@ -31,17 +32,6 @@ std::string rowName(const char* base, int row) {
 Geometry shiftedDown(Geometry g, int by) {
     g.top += by;
     return g;
-}
-
-// Rows are changed in place, never rebuilt: views hold references to them.
-template <typename T>
-void putRow(std::deque<T>& rows, int row, T value) {
-    const auto i = static_cast<std::size_t>(row);
-    if (i < rows.size()) {
-        rows[i] = std::move(value);
-    } else {
-        rows.push_back(std::move(value));
-    }
 }
 
 }  // namespace
@@ -159,10 +149,9 @@ void MainForm::setRowCount(int rows) {
         controls_.placeField(VexoEdit_width[row].name(), layout::widthField(row));
         controls_.placeField(VexoEdit_delay[row].name(), layout::delayField(row));
     }
-    const auto keep = static_cast<std::size_t>(rows);
-    while (lbl_gate.size() > keep) lbl_gate.pop_back();
-    while (VexoEdit_width.size() > keep) VexoEdit_width.pop_back();
-    while (VexoEdit_delay.size() > keep) VexoEdit_delay.pop_back();
+    keepRows(lbl_gate, rows);
+    keepRows(VexoEdit_width, rows);
+    keepRows(VexoEdit_delay, rows);
 }
 
 int MainForm::ruleRows() const {

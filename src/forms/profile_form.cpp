@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "forms/control_rows.h"
 #include "forms/main_form.h"
 #include "forms/profile_form_layout.h"
 
@@ -23,25 +24,6 @@ const std::vector<std::string> kTwoPortParams = {"A", "B", "R1", "R2", "S11", "S
 const std::vector<std::string> kFourPortParams = {
     "A",   "B",   "C",   "D",   "R1",  "R2",  "R3",  "R4",  "S11", "S21", "S31", "S41",
     "S12", "S22", "S32", "S42", "S13", "S23", "S33", "S43", "S14", "S24", "S34", "S44"};
-
-// Rows are changed in place, never rebuilt: views hold references to them.
-template <typename T>
-void putRow(std::deque<T>& rows, int row, T value) {
-    const auto i = static_cast<std::size_t>(row);
-    if (i < rows.size()) {
-        rows[i] = std::move(value);
-    } else {
-        rows.push_back(std::move(value));
-    }
-}
-
-Control rowControl(const char* base, int row, std::string caption, Geometry g) {
-    Control c;
-    c.name = ControlRegistry::rowName(base, row);
-    c.caption = std::move(caption);
-    c.geometry = g;
-    return c;
-}
 
 }  // namespace
 
@@ -153,10 +135,9 @@ void ProfileForm::setRowCount(int rows) {
         controls_.placeField(VexoEdit_width[row].name(), widthField(row));
         controls_.placeField(VexoEdit_delay[row].name(), delayField(row));
     }
-    const auto keep = static_cast<std::size_t>(rows);
-    while (lbl_gate.size() > keep) lbl_gate.pop_back();
-    while (VexoEdit_width.size() > keep) VexoEdit_width.pop_back();
-    while (VexoEdit_delay.size() > keep) VexoEdit_delay.pop_back();
+    keepRows(lbl_gate, rows);
+    keepRows(VexoEdit_width, rows);
+    keepRows(VexoEdit_delay, rows);
 }
 
 void ProfileForm::applyFourPortLayout() {
