@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "apply_window.h"
 #include "core/pulsed_module.h"
 #include "forms/interaction.h"
 #include "forms/main_form.h"
@@ -37,31 +38,19 @@ zp::benchmarks::LoopbackGenerators& generatorServer() {
     return instance;
 }
 
-class Unattended : public zp::Interaction {
-  public:
-    void message(const std::string& text, zp::MessageKind) override { messages.push_back(text); }
-    bool ask(const std::string&) override { return false; }
-    std::optional<std::string> chooseOpenFile(const std::string&) override { return {}; }
-    std::optional<zp::SaveFileChoice> chooseSaveFile(const std::string&) override { return {}; }
-    void processEvents() override {}
-    void setPointer(zp::Pointer) override {}
-    bool showHelp(const zp::HelpRequest&) override { return false; }
-    std::vector<std::string> messages;
-};
-
-// The main window on a listed analyzer without internal generators, started and calculated.
-struct ApplyWindow {
-    ApplyWindow() {
+// A listed analyzer without internal generators; the generators behind sockets.
+struct SocketBench {
+    SocketBench() {
         bench.wire(
             std::make_unique<zp::sim::SimInstruments>(*bench.trace(), "kt611"),
             std::make_unique<zp::benchmarks::LoopbackBus>(generatorServer(), *bench.trace()));
-        form.Form_Load();
-        form.b_calculate_Click();
     }
     zp::WiredBench bench;
-    zp::PulsedModule state;
-    Unattended ui;
-    zp::MainForm form{state, bench, ui};
+};
+
+// The main window on it, started and calculated (the base is wired before the window starts).
+struct ApplyWindow : SocketBench {
+    CalculatedWindow window{bench};
 };
 
 // One text of the bus traffic: sent to `address`, and a reply read after it when `query`.
@@ -107,14 +96,7 @@ void BM_ApplyExternalFiveRowsThroughSockets(benchmark::State& state) {
     ApplyWindow w;
     std::size_t writes = 0;
     std::size_t queries = 0;
-    for (auto _ : state) {
-        w.bench.trace()->clear();
-        w.form.b_Apply_Click();
-        if (!w.ui.messages.empty()) {
-            state.SkipWithError(w.ui.messages.front().c_str());
-            break;
-        }
-    }
+    w.window.applyEachIteration(state);
     for (const Exchange& e : trafficOf(w.bench.trace()->lines())) ++(e.query ? queries : writes);
     state.counters["bus_writes"] = static_cast<double>(writes);
     state.counters["bus_queries"] = static_cast<double>(queries);
@@ -126,19 +108,7 @@ BENCHMARK(BM_ApplyExternalFiveRowsThroughSockets)->UseRealTime()->Unit(benchmark
 // simulator's) without a socket.
 void BM_ApplyExternalFiveRowsSimulatedBus(benchmark::State& state) {
     zp::sim::SimBench bench("kt611");
-    zp::PulsedModule moduleState;
-    Unattended ui;
-    zp::MainForm form{moduleState, bench, ui};
-    form.Form_Load();
-    form.b_calculate_Click();
-    for (auto _ : state) {
-        bench.trace()->clear();
-        form.b_Apply_Click();
-        if (!ui.messages.empty()) {
-            state.SkipWithError(ui.messages.front().c_str());
-            break;
-        }
-    }
+    CalculatedWindow(bench).applyEachIteration(state);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ApplyExternalFiveRowsSimulatedBus)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -150,7 +120,7 @@ void BM_BareSocketApplyTraffic(benchmark::State& state) {
     {
         ApplyWindow w;
         w.bench.trace()->clear();
-        w.form.b_Apply_Click();
+        w.window.form.b_Apply_Click();
         traffic = trafficOf(w.bench.trace()->lines());
     }
     const bool reconnect = state.range(0) != 0;

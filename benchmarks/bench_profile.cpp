@@ -34,28 +34,8 @@ zp::benchmarks::LoopbackGenerators& generatorServer() {
     return instance;
 }
 
-zp::SweepSettings sweepSettings(const zp::sim::SimModel& model, bool fastMode) {
-    zp::SweepSettings s;
-    zp::fillAtStartup(
-        s.state, zp::AnalyzerIdentity(model.modelText, model.optionText, zp::Ports(model.ports),
-                                      zp::Sources(model.sources), model.hardwareValue));
-    s.param = "A";
-    s.cwFrequency = 1e9;
-    s.stepCount = kSteps;
-    s.modeChecked = fastMode;
-    return s;
-}
-
 void runSweeps(benchmark::State& state, zp::Bench& bench, const zp::SweepSettings& settings) {
-    QuietHost host;
-    for (auto _ : state) {
-        bench.trace()->clear();
-        const zp::SweepOutcome out = zp::runProfileSweep(bench, settings, host);
-        if (out.failure || host.points != kSteps + 1) {
-            state.SkipWithError(out.failure ? out.failure->description.c_str() : "no data");
-            break;
-        }
-    }
+    sweepEachIteration(state, bench, settings);
     state.SetItemsProcessed(state.iterations() * (kSteps + 1));
 }
 
@@ -63,7 +43,7 @@ void BM_ExternalSweep16000PointsThroughSockets(benchmark::State& state) {
     zp::WiredBench bench;
     bench.wire(std::make_unique<zp::sim::SimInstruments>(*bench.trace(), "kt611"),
                std::make_unique<zp::benchmarks::LoopbackBus>(generatorServer(), *bench.trace()));
-    runSweeps(state, bench, sweepSettings(*zp::sim::findSimModel("kt611"), false));
+    runSweeps(state, bench, sweepSettings(*zp::sim::findSimModel("kt611"), kSteps));
 }
 BENCHMARK(BM_ExternalSweep16000PointsThroughSockets)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -88,7 +68,7 @@ BENCHMARK(BM_BareSocket16000WriteThenQueryPairs)->UseRealTime()->Unit(benchmark:
 // Fast Mode on the in-process bench: no handshake; items per second are points per second.
 void BM_ExternalSweep16000PointsFastModeSimulated(benchmark::State& state) {
     zp::sim::SimBench bench("kt611");
-    runSweeps(state, bench, sweepSettings(bench.model(), true));
+    runSweeps(state, bench, sweepSettings(bench.model(), kSteps, true));
 }
 BENCHMARK(BM_ExternalSweep16000PointsFastModeSimulated)
     ->UseRealTime()

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "apply_window.h"
 #include "core/pulsed_module.h"
 #include "forms/interaction.h"
 #include "forms/main_form.h"
@@ -26,18 +27,6 @@ namespace {
 
 using zp::benchmarks::LoopbackAnalyzer;
 
-class Unattended : public zp::Interaction {
-  public:
-    void message(const std::string& text, zp::MessageKind) override { messages.push_back(text); }
-    bool ask(const std::string&) override { return false; }
-    std::optional<std::string> chooseOpenFile(const std::string&) override { return {}; }
-    std::optional<zp::SaveFileChoice> chooseSaveFile(const std::string&) override { return {}; }
-    void processEvents() override {}
-    void setPointer(zp::Pointer) override {}
-    bool showHelp(const zp::HelpRequest&) override { return false; }
-    std::vector<std::string> messages;
-};
-
 double analyzerCalls(zp::Bench& bench) {
     const auto lines = bench.trace()->lines();
     return static_cast<double>(std::count_if(
@@ -46,19 +35,7 @@ double analyzerCalls(zp::Bench& bench) {
 
 // kt622 has internal generators, so Apply takes the internal path.
 void applyInternal(benchmark::State& state, zp::Bench& bench) {
-    zp::PulsedModule moduleState;
-    Unattended ui;
-    zp::MainForm form{moduleState, bench, ui};
-    form.Form_Load();
-    form.b_calculate_Click();
-    for (auto _ : state) {
-        bench.trace()->clear();
-        form.b_Apply_Click();
-        if (!ui.messages.empty()) {
-            state.SkipWithError(ui.messages.front().c_str());
-            break;
-        }
-    }
+    CalculatedWindow(bench).applyEachIteration(state);
     state.counters["analyzer_calls"] = analyzerCalls(bench);
 }
 
@@ -78,23 +55,7 @@ constexpr std::int64_t kSteps = 999;  // 1000 points
 
 // kt611 has no internal generators: the sweep steps the external ones, with the handshake.
 void externalSweep(benchmark::State& state, zp::Bench& bench) {
-    const zp::sim::SimModel& model = *zp::sim::findSimModel("kt611");
-    zp::SweepSettings settings;
-    zp::fillAtStartup(settings.state, zp::AnalyzerIdentity(
-                                          model.modelText, model.optionText, zp::Ports(model.ports),
-                                          zp::Sources(model.sources), model.hardwareValue));
-    settings.param = "A";
-    settings.cwFrequency = 1e9;
-    settings.stepCount = kSteps;
-    QuietHost host;
-    for (auto _ : state) {
-        bench.trace()->clear();
-        const zp::SweepOutcome out = zp::runProfileSweep(bench, settings, host);
-        if (out.failure || host.points != kSteps + 1) {
-            state.SkipWithError(out.failure ? out.failure->description.c_str() : "no data");
-            break;
-        }
-    }
+    sweepEachIteration(state, bench, sweepSettings(*zp::sim::findSimModel("kt611"), kSteps));
     state.counters["analyzer_calls"] = analyzerCalls(bench);
     state.SetItemsProcessed(state.iterations() * (kSteps + 1));
 }
