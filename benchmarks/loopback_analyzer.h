@@ -11,6 +11,7 @@
 #include "instruments/scpi/analyzer_map.h"
 #include "instruments/scpi/scpi_analyzer_source.h"
 #include "instruments/wired_bench.h"
+#include "loopback_generators.h"
 #include "sim/server/scpi_server.h"
 #include "sim/server/served_bench.h"
 #include "transport/resource_analyzer_link.h"
@@ -46,25 +47,11 @@ class LoopbackAnalyzer {
         bench->wire(std::make_unique<ScpiAnalyzerSource>(
                         resource, transport::makeResourceAnalyzerLink(resource), shippedMap(),
                         bench->trace()),
-                    std::make_unique<Bus>(generators_, *bench->trace()));
+                    std::make_unique<LoopbackBus>(generators_, *bench->trace()));
         return bench;
     }
 
   private:
-    class Bus : public BusSource {
-      public:
-        Bus(BusResources resources, IoTrace& trace)
-            : resources_(std::move(resources)), trace_(trace) {}
-        std::unique_ptr<InstrumentBus> createBus() override {
-            return makeTransportBus(resources_, &trace_);
-        }
-        std::string describe() const override { return "loopback generators"; }
-
-      private:
-        BusResources resources_;
-        IoTrace& trace_;
-    };
-
     sim::ServedBench served_;
     std::unique_ptr<sim::ScpiServer> server_;
     BusResources generators_;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "instruments/io_trace.h"
@@ -41,8 +42,10 @@ class LoopbackGenerators {
 
 class LoopbackBus : public BusSource {
   public:
+    LoopbackBus(BusResources resources, IoTrace& trace)
+        : resources_(std::move(resources)), trace_(trace) {}
     LoopbackBus(const LoopbackGenerators& generators, IoTrace& trace)
-        : resources_(generators.resources()), trace_(trace) {}
+        : LoopbackBus(generators.resources(), trace) {}
     std::unique_ptr<InstrumentBus> createBus() override {
         return makeTransportBus(resources_, &trace_);
     }
