@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,19 @@ std::vector<Action> parseActions(const std::vector<std::string>& words);
 // returns the exit status (0, or 1 after any failure). Output that cannot be written is a failure
 // of the action that wrote it, and ends the run always.
 int runActions(const std::vector<Action>& actions, ActionContext& ctx, std::ostream& err);
+
+// ---- For the action files.
+
+// An action that takes no words of its own.
+Action plainAction(std::string words, std::function<std::string(ActionContext&)> run);
+// Throws ActionError with the reason a control refused the step.
+void refuseIf(const std::optional<std::string>& reason);
+// A row number from 0; anything else is refused as "<action>: row must be ...".
+int parseRow(const std::string& action, const std::string& word);
+// "on" or "off"; anything else is refused.
+bool parseOnOff(const std::string& action, const std::string& word);
+// True for the words `set` and `step` take for a field, e.g. "prf" or "width".
+bool isFieldWord(const std::string& word);
 
 // Unloads the profile window if it is open (its messages count for the running action).
 void closeProfile(ActionContext& ctx);
