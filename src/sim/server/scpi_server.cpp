@@ -1,7 +1,8 @@
 #include "sim/server/scpi_server.h"
 
+#include "sim/server/listen_socket.h"
+
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -30,36 +31,12 @@ constexpr std::size_t kKeptCapacity = 2 * kChunk;
 // Newcomers taken from one port per turn of the loop: a storm of connections cannot starve the
 // clients already served.
 constexpr int kAcceptsPerTurn = 16;
-constexpr int kBacklog = 128;
 // Refused newcomers are kept this long (at most this many) so that their refusal line is not
 // destroyed by a reset when they had already sent something we will never read.
 constexpr std::size_t kMaxRefused = 64;
 constexpr auto kRefusedLinger = std::chrono::seconds(1);
 // Out of file descriptors: the port is left alone for a while instead of spinning on it.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
-
-class Fd {
-  public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 struct Listener {
     Fd fd;
@@ -90,40 +67,6 @@ struct Refused {
 
 bool wouldBlock() {
     return errno == EAGAIN || errno == EWOULDBLOCK;
-}
-
-std::string servedName(int address) {
-    return address == ScpiServer::kAnalyzer ? "the analyzer"
-                                            : "GPIB address " + std::to_string(address);
-}
-
-// Binds and listens; returns the socket and the port actually bound.
-std::pair<Fd, int> listenOn(const std::string& host, int address, int port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string where = hostAndPort(host, port) + " for " + servedName(address);
-    const int gai = ::getaddrinfo(host.empty() ? nullptr : host.c_str(),
-                                  std::to_string(port).c_str(), &hints, &found);
-    if (gai != 0) throw std::runtime_error("Cannot listen on " + where + ": " + gai_strerror(gai));
-    std::unique_ptr<addrinfo, void (*)(addrinfo*)> list(found, freeaddrinfo);
-    Fd fd(::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                   found->ai_protocol));
-    const int one = 1;
-    if (fd.get() < 0 || ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
-        ::bind(fd.get(), found->ai_addr, found->ai_addrlen) != 0 ||
-        ::listen(fd.get(), kBacklog) != 0) {
-        throw std::runtime_error("Cannot listen on " + where + ": " + std::strerror(errno));
-    }
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&bound), &length);
-    const int actual = bound.ss_family == AF_INET6
-                           ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                           : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-    return {std::move(fd), actual};
 }
 
 }  // namespace
@@ -434,11 +377,6 @@ std::string ScpiServer::describe() const {
 
 std::size_t ScpiServer::peakConnectionBytes() const {
     return loop_->peak();
-}
-
-std::string hostAndPort(const std::string& host, int port) {
-    const bool v6 = host.find(':') != std::string::npos;
-    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
 void ScpiServer::withLock(const std::function<void()>& f) {
