@@ -51,16 +51,11 @@ TEST(GpibLibrary, LoadsTheFirstUsableCandidateOrNamesEveryFailure) {
     ::unsetenv("ZP_GPIB_LIBRARY");
 }
 
-class GpibBusTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ::setenv("ZP_GPIB_LIBRARY", ZP_FAKE_GPIB_LIBRARY, 1); }
-    void TearDown() override { ::unsetenv("ZP_GPIB_LIBRARY"); }
+TEST(GpibBus, ScriptedWalkAndTheDevicesGoingOfflineWithTheBus) {
+    ::setenv("ZP_GPIB_LIBRARY", ZP_FAKE_GPIB_LIBRARY, 1);
     IoTrace trace;
-    std::unique_ptr<InstrumentBus> bus = makeTransportBus(
+    auto bus = makeTransportBus(
         {{11, "GPIB0::11::INSTR"}, {12, "GPIB0::5::INSTR"}, {29, "GPIB0::29::INSTR"}}, &trace);
-};
-
-TEST_F(GpibBusTest, ScriptedWalkAndTheDevicesGoingOfflineWithTheBus) {
     testing::playBusScript(*bus, "transport/expected/gpib_bus.txt", &trace);
     EXPECT_EQ(hook<int (*)()>("fake_gpib_last_timeout_code")(), 13);
     // Without a trace the rest is read off too.
@@ -74,6 +69,7 @@ TEST_F(GpibBusTest, ScriptedWalkAndTheDevicesGoingOfflineWithTheBus) {
     EXPECT_EQ(isOnline(111), 1);
     bus.reset();
     EXPECT_EQ(isOnline(111), 0);
+    ::unsetenv("ZP_GPIB_LIBRARY");
 }
 
 TEST(GpibBusOpen, MissingBoardDriverOrGatewayFailsClearly) {

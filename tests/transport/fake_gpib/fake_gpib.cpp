@@ -13,14 +13,10 @@
 
 namespace {
 
-constexpr int kErr = 0x8000;
-constexpr int kTimo = 0x4000;
-constexpr int kEnd = 0x2000;
-constexpr int kCmpl = 0x0100;
+constexpr int kErr = 0x8000, kTimo = 0x4000, kEnd = 0x2000, kCmpl = 0x0100;
 
 struct Driver {
-    int sta = 0;
-    int err = 0;
+    int sta = 0, err = 0;
     long cntl = 0;
     std::map<int, std::string> pending;  // per descriptor
     std::set<int> interrupted;
