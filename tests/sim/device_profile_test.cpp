@@ -88,9 +88,9 @@ struct ExternalBench {
         for (int address : {11, 12}) gen(address, ":SOUR:FREQ " + generalText(frequency));
         gen(11, ":SOUR:PULS:WIDT1 2e-6;:SOUR:PULS:DEL1 " + generalText(sourceDelay) +
                     ";:OUTP1:POL " + sourcePolarity + ";:OUTP1:STAT ON");
-        gen(12, ":SOUR:PULS:WIDT1 1e-7");
-        if (std::string(gatePolarity) != "OFF")  // "OFF": the gate output left off
-            gen(12, std::string(":OUTP1:POL ") + gatePolarity + ";:OUTP1:STAT ON");
+        const std::string gate = gatePolarity;  // "OFF": the gate output left off
+        gen(12, ":SOUR:PULS:WIDT1 1e-7" +
+                    (gate == "OFF" ? "" : ";:OUTP1:POL " + gate + ";:OUTP1:STAT ON"));
         app->currentChannel()->copyToChannel(32);
         app->currentChannel()->setNumberOfPoints(40);
         app->commandParser()->parse("CALC32:PAR:DEF 'PIP_MEAS',B");

@@ -15,14 +15,10 @@
 namespace zp::sim {
 namespace {
 
-const AnalyzerMap& shippedMap() {
-    static const AnalyzerMap map =
-        AnalyzerMap::load(std::string(ZP_SOURCE_DIR) + "/share/zentra-pulse/maps/zentra-sim.map");
-    return map;
-}
-
 TEST(ServedAnalyzer, Transcript) {
-    ServedBench bench({11, 12, 13}, "kt622", shippedMap());
+    const AnalyzerMap map =
+        AnalyzerMap::load(std::string(ZP_SOURCE_DIR) + "/share/zentra-pulse/maps/zentra-sim.map");
+    ServedBench bench({11, 12, 13}, "kt622", map);
     const auto session = bench.sessions()(ScpiServer::kAnalyzer);
     const auto other = bench.sessions()(ScpiServer::kAnalyzer);
     testing::playTranscript(

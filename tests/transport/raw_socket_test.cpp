@@ -140,17 +140,13 @@ TEST(RawSocket, EveryCallEndsAtItsDeadlineHoweverSlowlyThePeerMovesData) {
 void splitReplies(ScriptedPeer& peer, int fd) {
     while (!peer.stopping()) {
         const std::string line = peer.readLine(fd);
-        if (line == "*IDN?\n" || line == "PAIR?\n") {
-            peer.sendText(fd, std::string(100, 'A'));
-            peer.pause(200ms);
-            peer.sendText(fd, std::string(49, 'B') + (line == "PAIR?\n" ? "\n1\n" : "\n"));
-        } else if (line == "TWO?\n") {
-            peer.sendText(fd, "first\nsecond\n");
-        } else if (line == "*OPC?\n") {
-            peer.sendText(fd, "1\n");
-        } else if (line.empty()) {
-            return;
-        }
+        if (line.empty()) return;
+        if (line == "TWO?\n") peer.sendText(fd, "first\nsecond\n");
+        if (line == "*OPC?\n") peer.sendText(fd, "1\n");
+        if (line != "*IDN?\n" && line != "PAIR?\n") continue;
+        peer.sendText(fd, std::string(100, 'A'));
+        peer.pause(200ms);
+        peer.sendText(fd, std::string(49, 'B') + (line == "PAIR?\n" ? "\n1\n" : "\n"));
     }
 }
 
