@@ -4,11 +4,11 @@
 #include <cmath>
 #include <complex>
 #include <map>
-#include <sstream>
 #include <tuple>
 #include <vector>
 
 #include "core/numeric.h"
+#include "forms/golden.h"
 #include "sim/analyzer/sim_analyzer_state.h"
 #include "sim/generators/wiring.h"
 #include "sim/golden.h"
@@ -44,16 +44,14 @@ TEST(InternalProfileTest, ProfileFollowsTheSourcePulseAndSParametersDivideByTheR
     auto app = bench.connectAnalyzer();
     auto ch = app->currentChannel();
     ch->pulseGenerator()->setPeriod(1e-4);
-    for (const auto& [n, width, delay] :
-         {std::tuple{1, 2e-6, 1e-6}, {2, 1e-7, 0.0}, {3, 1e-7, 2e-6}}) {
+    for (const auto& [n, width, delay, element] : {std::tuple{1, 2e-6, 1e-6, "PulseModDrive"},
+                                                   {2, 1e-7, 0.0, "IFGateB"},
+                                                   {3, 1e-7, 2e-6, "IFGateR1"}}) {
         ch->pulseGenerator()->setWidth(n, width);
         ch->pulseGenerator()->setDelay(n, delay);
         ch->pulseGenerator()->setState(n, true);
+        ch->pathConfiguration()->element(element)->setValue("Pulse" + std::to_string(n));
     }
-    auto path = ch->pathConfiguration();
-    path->element("PulseModDrive")->setValue("Pulse1");
-    path->element("IFGateB")->setValue("Pulse2");
-    path->element("IFGateR1")->setValue("Pulse3");
     ch->copyToChannel(32);
     app->currentChannel()->setNumberOfPoints(50);
     app->commandParser()->parse("CALC32:PAR:DEF 'PIP_MEAS',B");
@@ -76,9 +74,8 @@ TEST(InternalProfileTest, ProfileFollowsTheSourcePulseAndSParametersDivideByTheR
     EXPECT_GT(std::abs(std::arg(b[28] / b[16])), 0.05);
     const Data s21 = sweep(1e-7, "S21");
     const Data r1 = sweep(1e-7, "R1");
-    for (std::size_t i = 0; i < 50; ++i) {
+    for (std::size_t i = 0; i < 50; ++i)
         EXPECT_NEAR(std::abs(s21[i] - b[i] / r1[i]), 0.0, 1e-9 * std::abs(s21[i]) + 1e-12);
-    }
     EXPECT_GT(std::abs(r1[0]), 0.9) << "the fixed reference gate sits inside the pulse";
     EXPECT_TRUE(flat(sweep(0.0, "B"))) << "a fixed gate measures a flat profile";
 }
@@ -91,10 +88,9 @@ struct ExternalBench {
         for (int address : {11, 12}) gen(address, ":SOUR:FREQ " + generalText(frequency));
         gen(11, ":SOUR:PULS:WIDT1 2e-6;:SOUR:PULS:DEL1 " + generalText(sourceDelay) +
                     ";:OUTP1:POL " + sourcePolarity + ";:OUTP1:STAT ON");
-        gen(12, ":SOUR:PULS:WIDT1 1e-7");
-        if (std::string(gatePolarity) != "OFF") {  // "OFF": the gate output left off
-            gen(12, std::string(":OUTP1:POL ") + gatePolarity + ";:OUTP1:STAT ON");
-        }
+        const std::string gate = gatePolarity;  // "OFF": the gate output left off
+        gen(12, ":SOUR:PULS:WIDT1 1e-7" +
+                    (gate == "OFF" ? "" : ";:OUTP1:POL " + gate + ";:OUTP1:STAT ON"));
         app->currentChannel()->copyToChannel(32);
         app->currentChannel()->setNumberOfPoints(40);
         app->commandParser()->parse("CALC32:PAR:DEF 'PIP_MEAS',B");
@@ -138,8 +134,7 @@ TEST(ExternalProfileTest, PolarityAndWrapDecideWhereTheProfileRises) {
     EXPECT_NE(fixed[0], first[0]);
 }
 
-// expected/pulse_windows.txt: on spans, and wrapped windows that read as the same windows shifted
-// into the period.
+// On spans in a 10 us period, and wrapped windows that read as the same windows shifted into it.
 TEST(PulseWindowTest, OnSpansAndWrappedWindows) {
     constexpr double P = 1e-5;
     const DeviceModel device;
@@ -148,25 +143,32 @@ TEST(PulseWindowTest, OnSpansAndWrappedWindows) {
         return device.gatedResponse(2, 1, gate, {true, std::fmod(source, P), 2e-6, false, P}) -
                DeviceModel::noise(gate, 2);
     };
-    for (const std::string& line : testing::goldenLines("sim/expected/pulse_windows.txt")) {
-        SCOPED_TRACE(line);
-        std::istringstream in(line);
-        std::string kind, arrow;
-        double a = 0, b = 0, c = 0, start = 0, length = 0;
-        bool complement = false;
-        in >> kind >> a >> b;
-        if (kind == "shift") {
-            in >> c >> complement;
-            EXPECT_NEAR(
-                std::abs(clean(b, c, complement, a) - clean(b + 2e-6, c, complement, a + 2e-6)),
-                0.0, 1e-9);
-            continue;
-        }
-        in >> complement >> arrow >> start >> length;
-        const OnSpan on = onSpan({true, a, b, complement, P});
-        const double apart = std::abs(on.start - start);  // on the circle: P - 1e-21 is 0
-        EXPECT_LT(std::min(apart, P - apart), 1e-15);
-        EXPECT_NEAR(on.length, length, 1e-15);
+    test::Golden g(__FILE__);
+    // Delay, width, complement => start, length: runs on into the next period, everything but the
+    // pulse (ending at the period's end), a delay past the period, wider than the period.
+    for (const auto& [delay, width, complement] : {std::tuple{1e-6, 2e-6, false},
+                                                   {9e-6, 2e-6, false},
+                                                   {1e-6, 2e-6, true},
+                                                   {9e-6, 2e-6, true},
+                                                   {8e-6, 2e-6, true},
+                                                   {12e-6, 1e-6, false},
+                                                   {0.0, 3e-5, false},
+                                                   {0.0, 3e-5, true}}) {
+        const OnSpan on = onSpan({true, delay, width, complement, P});
+        g(delay, width, complement, "=>", on.start, on.length);
+    }
+    // Shifting source and gate by the same time does not change what the gate sees: a gate
+    // wrapping into the pulse's second part, inside the wrapped part, on the fall after it, a
+    // complementary gate.
+    for (const auto& [source, delay, width, complement] : {std::tuple{9e-6, 9.9e-6, 4e-7, false},
+                                                           {9e-6, 5e-7, 1e-7, false},
+                                                           {9e-6, 1.5e-6, 1e-7, false},
+                                                           {9e-6, 9.5e-6, 2e-6, true},
+                                                           {9.5e-6, 0.0, 1e-7, false}}) {
+        EXPECT_NEAR(std::abs(clean(delay, width, complement, source) -
+                             clean(delay + 2e-6, width, complement, source + 2e-6)),
+                    0.0, 1e-9)
+            << source << " " << delay;
     }
     const OnSpan open = onSpan({false, 1e-6, 2e-6, false, P});
     EXPECT_EQ(std::pair(open.start, open.length), std::pair(0.0, P));
@@ -178,38 +180,26 @@ TEST(PulseWindowTest, OnSpansAndWrappedWindows) {
     EXPECT_EQ(device.incident(3e-6, {true, 1e-6, 0.0, true, P}), 1.0);
 }
 
+// The default table's rows (address, output), gate rows, then the window an active-low input
+// sees for an output on or off, inverted or not: pulsed, complement, period, delay, width.
 TEST(WiringTest, DefaultTableGateRowsAndActiveLowInputs) {
-    const Wiring two = Wiring::defaultTable(2);
-    ASSERT_EQ(two.rowCount(), 5);
-    for (const auto& [row, address, output] : {std::tuple{0, 11, 1}, {3, 12, 2}, {4, 13, 1}}) {
-        EXPECT_EQ(std::pair(two.row(row).address, two.row(row).output), std::pair(address, output));
-    }
+    test::Golden g(__FILE__);
+    Wiring two = Wiring::defaultTable(2);
+    for (int row = 0; row < two.rowCount(); ++row) g(two.row(row).address, two.row(row).output);
     EXPECT_THROW(two.row(5), std::out_of_range);
-    EXPECT_EQ(Wiring::defaultTable(4).rowCount(), 6);
-    EXPECT_EQ(Wiring::gateRow("R2", 2), 4);
-    EXPECT_EQ(Wiring::gateRow("C", 2), -1);
-    EXPECT_EQ(Wiring::gateRow("R3", 4), 5);
-    Wiring w = two;
-    EXPECT_THROW(w.setRow(1, {12, 3}), std::invalid_argument);
-
-    SimGeneratorState g;
-    g.frequency = 2e5;
-    g.outputs[1] = {.on = true, .inverted = true, .width = 1e-6, .delay = 2e-6};
-    // Output 2 on, inverted -> pulsed, complement: active-low inputs see inverted outputs as
-    // pulses.
-    for (const auto& [on, inverted, pulsed, complement] : {std::tuple{true, true, true, false},
-                                                           {true, false, true, true},
-                                                           {false, true, false, false}}) {
-        g.outputs[1].on = on;
-        g.outputs[1].inverted = inverted;
-        const PulseWindow w = Wiring::inputWindow(g, 2);
-        EXPECT_EQ(std::tuple(w.pulsed, w.complement, w.period),
-                  std::tuple(pulsed, complement, 5e-6));
-        if (pulsed) {
-            EXPECT_EQ(std::pair(w.delay, w.width), std::pair(2e-6, 1e-6));
-        }
+    EXPECT_THROW(two.setRow(1, {12, 3}), std::invalid_argument);
+    g(Wiring::defaultTable(4).rowCount(), Wiring::gateRow("R2", 2), Wiring::gateRow("C", 2),
+      Wiring::gateRow("R3", 4));
+    SimGeneratorState s;
+    s.frequency = 2e5;
+    s.outputs[1] = {.on = true, .inverted = true, .width = 1e-6, .delay = 2e-6};
+    for (const auto& [on, inverted] : {std::pair{true, true}, {true, false}, {false, true}}) {
+        s.outputs[1].on = on;
+        s.outputs[1].inverted = inverted;
+        const PulseWindow w = Wiring::inputWindow(s, 2);
+        g(on, inverted, "->", w.pulsed, w.complement, w.period, w.delay, w.width);
     }
-    EXPECT_FALSE(Wiring::inputWindow(g, 1).pulsed) << "output 1 is still off";
+    g("output 1 off:", Wiring::inputWindow(s, 1).pulsed);
 }
 
 }  // namespace

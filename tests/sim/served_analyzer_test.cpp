@@ -15,14 +15,10 @@
 namespace zp::sim {
 namespace {
 
-const AnalyzerMap& shippedMap() {
-    static const AnalyzerMap map =
-        AnalyzerMap::load(std::string(ZP_SOURCE_DIR) + "/share/zentra-pulse/maps/zentra-sim.map");
-    return map;
-}
-
 TEST(ServedAnalyzer, Transcript) {
-    ServedBench bench({11, 12, 13}, "kt622", shippedMap());
+    const AnalyzerMap map =
+        AnalyzerMap::load(std::string(ZP_SOURCE_DIR) + "/share/zentra-pulse/maps/zentra-sim.map");
+    ServedBench bench({11, 12, 13}, "kt622", map);
     const auto session = bench.sessions()(ScpiServer::kAnalyzer);
     const auto other = bench.sessions()(ScpiServer::kAnalyzer);
     testing::playTranscript(
@@ -33,27 +29,22 @@ TEST(ServedAnalyzer, Transcript) {
     EXPECT_EQ(other("SYST:ERR?"), "+0,\"No error\"\n");
     EXPECT_EQ(session("SYST:ERR?"), "-113,\"Undefined header\"\n");
     // Whatever the program sends through the map is carried out, not handed to the parser.
-    for (const std::string_view operation : kAnalyzerMapOperations) {
+    for (const std::string_view operation : kAnalyzerMapOperations)
         EXPECT_NE(findOperation(operation), nullptr) << operation;
-    }
 }
 
 TEST(ServedAnalyzer, ErrorEntriesAndUnits) {
     // description, number -> entry
-    const std::vector<std::tuple<std::string, long, std::string>> entries = {
-        {"+143 Parameter conflict", 143, "+143,\"Parameter conflict\""},
-        {"-113 Undefined header", -113, "-113,\"Undefined header\""},
-        {"-1 say \"hi\"", -1, "-1,\"say \"\"hi\"\"\""},
-        {"+7", 7, "+7,\"\""},
-        {"lost contact", 5, "5,\"lost contact\""},
-        {"+-3 odd", 5, "5,\"+-3 odd\""},
-    };
-    for (const auto& [description, number, entry] : entries) {
+    for (const auto& [description, number, entry] :
+         {std::tuple{"+143 Parameter conflict", 143, "+143,\"Parameter conflict\""},
+          {"-113 Undefined header", -113, "-113,\"Undefined header\""},
+          {"-1 say \"hi\"", -1, "-1,\"say \"\"hi\"\"\""},
+          {"+7", 7, "+7,\"\""},
+          {"lost contact", 5, "5,\"lost contact\""},
+          {"+-3 odd", 5, "5,\"+-3 odd\""}}) {
         EXPECT_EQ(errorEntryOf(InstrumentError(number, description)), entry) << description;
     }
-    const std::vector<std::string_view> units =
-        programUnits(" :A 1; ;B 'x;y' ;:C \"p\"\";q\";D 'open;");
-    EXPECT_EQ(units,
+    EXPECT_EQ(programUnits(" :A 1; ;B 'x;y' ;:C \"p\"\";q\";D 'open;"),
               (std::vector<std::string_view>{"A 1", "B 'x;y'", "C \"p\"\";q\"", "D 'open;"}));
 }
 

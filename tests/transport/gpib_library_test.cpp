@@ -19,16 +19,6 @@ namespace {
 using testing_support::errorOf;
 using Lines = std::vector<std::string>;
 
-// A test hook of the fake driver, looked up in the already loaded library.
-template <typename Fn>
-Fn hook(const char* name) {
-    void* handle = ::dlopen(ZP_FAKE_GPIB_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
-    EXPECT_NE(handle, nullptr);
-    auto fn = reinterpret_cast<Fn>(::dlsym(handle, name));
-    ::dlclose(handle);
-    return fn;
-}
-
 TEST(GpibLibrary, LoadsTheFirstUsableCandidateOrNamesEveryFailure) {
     const std::string missing = errorOf([] {
         GpibLibrary::load({"/nonexistent/libgpib.so.0", ZP_FAKE_GPIB_INCOMPLETE});
@@ -51,18 +41,15 @@ TEST(GpibLibrary, LoadsTheFirstUsableCandidateOrNamesEveryFailure) {
     ::unsetenv("ZP_GPIB_LIBRARY");
 }
 
-class GpibBusTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ::setenv("ZP_GPIB_LIBRARY", ZP_FAKE_GPIB_LIBRARY, 1); }
-    void TearDown() override { ::unsetenv("ZP_GPIB_LIBRARY"); }
+TEST(GpibBus, ScriptedWalkAndTheDevicesGoingOfflineWithTheBus) {
+    ::setenv("ZP_GPIB_LIBRARY", ZP_FAKE_GPIB_LIBRARY, 1);
     IoTrace trace;
-    std::unique_ptr<InstrumentBus> bus = makeTransportBus(
+    auto bus = makeTransportBus(
         {{11, "GPIB0::11::INSTR"}, {12, "GPIB0::5::INSTR"}, {29, "GPIB0::29::INSTR"}}, &trace);
-};
-
-TEST_F(GpibBusTest, ScriptedWalkAndTheDevicesGoingOfflineWithTheBus) {
     testing::playBusScript(*bus, "transport/expected/gpib_bus.txt", &trace);
-    EXPECT_EQ(hook<int (*)()>("fake_gpib_last_timeout_code")(), 13);
+    void* fake = ::dlopen(ZP_FAKE_GPIB_LIBRARY, RTLD_NOW | RTLD_NOLOAD);  // for its test hooks
+    ASSERT_NE(fake, nullptr);
+    EXPECT_EQ(reinterpret_cast<int (*)()>(::dlsym(fake, "fake_gpib_last_timeout_code"))(), 13);
     // Without a trace the rest is read off too.
     auto plain = makeTransportBus({{11, "GPIB0::11::INSTR"}}, nullptr);
     const auto p = plain->openDevice(0, 11, 0, 13, 1, 0);
@@ -70,10 +57,12 @@ TEST_F(GpibBusTest, ScriptedWalkAndTheDevicesGoingOfflineWithTheBus) {
     std::string buffer(100, ' ');
     plain->readText(p, buffer);
     EXPECT_EQ(errorOf([&] { checkInstrumentError(*plain, p, 11); }), "<no error>");
-    const auto isOnline = hook<int (*)(int)>("fake_gpib_is_online");
+    const auto isOnline = reinterpret_cast<int (*)(int)>(::dlsym(fake, "fake_gpib_is_online"));
     EXPECT_EQ(isOnline(111), 1);
     bus.reset();
     EXPECT_EQ(isOnline(111), 0);
+    ::dlclose(fake);
+    ::unsetenv("ZP_GPIB_LIBRARY");
 }
 
 TEST(GpibBusOpen, MissingBoardDriverOrGatewayFailsClearly) {

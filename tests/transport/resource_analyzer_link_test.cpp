@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "instruments/error_capture.h"
 #include "instruments/instrument_error.h"
-#include "transport/scripted_peer.h"
 #include "transport/transport_test_util.h"
 
 namespace zp::transport {
@@ -25,20 +25,16 @@ TEST(ResourceAnalyzerLink, ReadsALongReplyWholeAndNamesItsResourceOnFailure) {
         }
         p.sendText(fd, ";+0,\"No error\"\r\n");
     });
-    const auto link =
-        makeResourceAnalyzerLink("TCPIP0::127.0.0.1::" + std::to_string(peer.port()) + "::SOCKET");
+    const auto link = makeResourceAnalyzerLink(testing::socketResource(peer.port()));
     link->write("CALC32:DATA? SDATA;:SYST:ERR?");
     EXPECT_EQ(link->readLine(), data + ";+0,\"No error\"");
     EXPECT_EQ(received, "CALC32:DATA? SDATA;:SYST:ERR?\n");
 
-    const std::string dead =
-        "TCPIP0::127.0.0.1::" + std::to_string(testing::unusedPort()) + "::SOCKET";
-    try {
-        makeResourceAnalyzerLink(dead)->write("*IDN?");
-        FAIL();
-    } catch (const InstrumentError& e) {
-        EXPECT_EQ(e.description().rfind("analyzer at " + dead + ": ", 0), 0u) << e.description();
-    }
+    const int port = testing::unusedPort();
+    const std::string dead = testing::socketResource(port);
+    EXPECT_EQ(testing_support::errorOf([&] { makeResourceAnalyzerLink(dead)->write("*IDN?"); }),
+              "analyzer at " + dead + ": Cannot connect to 127.0.0.1:" + std::to_string(port) +
+                  ": Connection refused");
     EXPECT_THROW(makeResourceAnalyzerLink("TCPIP0::host"), BadResource);
 }
 

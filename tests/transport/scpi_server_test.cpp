@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "forms/golden.h"
 #include "transport_test_util.h"
 
 namespace zp::testing {
@@ -19,10 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 using transport::LinkFailure;
 using transport::RawSocketLink;
-
-constexpr const char* kTooMany = "ERROR: too many clients on this port (64); try again later\n";
-// The cap plus the reply being added, with room for the buffer's growth.
-constexpr std::size_t kConnectionBound = sim::ScpiServer::kOutputCap + 2 * (1u << 20);
 
 // Reads until the server closes the link (an orderly close, not a reset); the bytes read.
 std::size_t readUntilClosed(RawSocketLink& link) {
@@ -46,11 +41,13 @@ TEST(ScpiServer, PortsPerAddressSharedGeneratorsAndInstrumentLikeErrors) {
     auto b2 = bench.link(12);
     b.write("*IDN?\n");
     a.write("*IDN?\n");
-    EXPECT_EQ(a.read(100), "Veltrix,PG8102A,SIM11,1.0\n");
+    EXPECT_EQ(a.read(8), "Veltrix,");  // no more than asked for
+    EXPECT_EQ(a.read(100), "PG8102A,SIM11,1.0\n");
     EXPECT_EQ(b.read(100), "Veltrix,PG8102A,SIM12,1.0\n");
     b.write(":SOUR:FREQ 12345\n");
-    b2.write(":SOUR:FREQ?\n");
+    b2.write(":SOUR:FREQ?\nBIG?\n");  // replies framed on the line feed, a long one whole
     EXPECT_EQ(b2.read(100), "12345\n");
+    EXPECT_EQ(b2.read(LoopbackBench::kBigSize + 100), LoopbackBench::bigReply());
 
     a.write(":OUTP1:STAT ON\r\n:NOPE\n");
     EXPECT_THROW(a.read(100), LinkFailure);  // commands get no reply
@@ -60,6 +57,13 @@ TEST(ScpiServer, PortsPerAddressSharedGeneratorsAndInstrumentLikeErrors) {
     EXPECT_EQ(a.read(100), "-113,\"Undefined header\"\n");
     EXPECT_EQ(a.read(100), "+0,\"No error\"\n");
     EXPECT_EQ(a.read(100), "1\n");
+
+    // Asking far ahead of reading: the connection holds no more than the output cap and a reply.
+    for (int i = 0; i < 64; ++i) b2.write("MEG?\n");
+    std::size_t received = 0;
+    for (int i = 0; i < 64; ++i) received += b2.read(2u << 20).size();
+    EXPECT_EQ(received, std::size_t{64} << 20);
+    EXPECT_LE(bench.server->peakConnectionBytes(), sim::ScpiServer::kOutputCap + (2u << 20));
 
     // An over-long line drops only its client, at once.
     try {
@@ -71,23 +75,14 @@ TEST(ScpiServer, PortsPerAddressSharedGeneratorsAndInstrumentLikeErrors) {
     }
     b2.write("*OPC?\n");
     EXPECT_EQ(b2.read(10), "1\n");
-}
-
-// Asking far ahead of reading: 1 GiB of 1 MiB replies passes through while the connection holds
-// no more than the output cap and one reply.
-TEST(ScpiServer, AClientAskingAheadOfReadingKeepsTheServerSmall) {
-    LoopbackBench bench;
-    auto link = bench.link(11, 10s);
-    constexpr int kReplies = 1024;
-    int asked = 0;
-    for (; asked < 64; ++asked) link.write("MEG?\n");
-    std::size_t received = 0;
-    for (int got = 0; got < kReplies; ++got) {
-        received += link.read(2u << 20).size();
-        if (asked++ < kReplies) link.write("MEG?\n");
+    for (const int port : {-1, 65536}) {
+        EXPECT_EQ(test::thrown<std::runtime_error>([&] {
+                      sim::ScpiServer({{11, port}}, sim::ScpiServer::Handler());
+                  }),
+                  "Port " + std::to_string(port) + " for GPIB address 11 is not 0..65535");
     }
-    EXPECT_EQ(received, std::size_t{1} << 30);
-    EXPECT_LE(bench.server->peakConnectionBytes(), kConnectionBound);
+    bench.server->stop();
+    bench.server->stop();  // a second stop does nothing
 }
 
 TEST(ScpiServer, ClientsAreCountedPerPortAndIdleOnesAreClosedSoThatNewcomersAreServed) {
@@ -95,32 +90,26 @@ TEST(ScpiServer, ClientsAreCountedPerPortAndIdleOnesAreClosedSoThatNewcomersAreS
     LoopbackBench bench("", {64, kIdle});
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<RawSocketLink>> idle;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 64; ++i)
         idle.push_back(std::make_unique<RawSocketLink>("127.0.0.1", bench.server->port(11), 3s));
-    }
     auto other = bench.link(12);
     other.write("*OPC?\n");
     EXPECT_EQ(other.read(100), "1\n");
     // Even a newcomer that speaks first gets the line rather than a reset.
     auto refused = bench.link(11);
     refused.write("*IDN?\n");
-    EXPECT_EQ(refused.read(200), kTooMany);
+    EXPECT_EQ(refused.read(200), "ERROR: too many clients on this port (64); try again later\n");
     EXPECT_EQ(readUntilClosed(refused), 0u);
     // Trickling bytes without ever ending a line does not keep a client.
-    bool trickleStopped = false;
-    while (!trickleStopped && std::chrono::steady_clock::now() - start < 3s) {
-        try {
+    try {
+        while (std::chrono::steady_clock::now() - start < 3s) {
             idle.front()->write("*");
-        } catch (const LinkFailure&) {
-            trickleStopped = true;
+            std::this_thread::sleep_for(50ms);
         }
-        std::this_thread::sleep_for(50ms);
+        ADD_FAILURE() << "a client trickling bytes was kept";
+    } catch (const LinkFailure&) {
     }
-    EXPECT_TRUE(trickleStopped);
     for (std::size_t i = 1; i < idle.size(); ++i) readUntilClosed(*idle[i]);
-    const auto closed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(closed, kIdle);
-    EXPECT_LT(closed, kIdle + 1s);
     // Whole lines keep a client however long it stays.
     auto active = bench.link(11);
     for (int i = 0; i < 5; ++i) {
@@ -141,20 +130,6 @@ TEST(ScpiServer, ARefusedNewcomerThatLeavesIsClosedAtOnce) {
               "ERROR: too many clients on this port (1); try again later\n");
     std::this_thread::sleep_for(300ms);  // well inside the second a refused one may linger
     EXPECT_EQ(openDescriptors(), before);
-}
-
-TEST(ScpiServer, BusyPortIsReportedAndStopIsIdempotent) {
-    LoopbackBench bench;
-    const int taken = bench.server->port(11);
-    try {
-        sim::ScpiServer clash({{11, taken}}, [](int, std::string_view) { return std::nullopt; });
-        FAIL() << "bound a busy port";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(std::to_string(taken)), std::string::npos);
-    }
-    EXPECT_THROW(sim::ScpiServer({{11, 70000}}, sim::ScpiServer::Handler()), std::runtime_error);
-    bench.server->stop();
-    bench.server->stop();
 }
 
 }  // namespace

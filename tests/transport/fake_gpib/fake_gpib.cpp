@@ -13,19 +13,14 @@
 
 namespace {
 
-constexpr int kErr = 0x8000;
-constexpr int kTimo = 0x4000;
-constexpr int kEnd = 0x2000;
-constexpr int kCmpl = 0x0100;
+constexpr int kErr = 0x8000, kTimo = 0x4000, kEnd = 0x2000, kCmpl = 0x0100;
 
 struct Driver {
-    int sta = 0;
-    int err = 0;
+    int sta = 0, err = 0, lastTimeoutCode = -1;
     long cntl = 0;
     std::map<int, std::string> pending;  // per descriptor
     std::set<int> interrupted;
     std::map<int, int> online;
-    int lastTimeoutCode = -1;
 };
 
 Driver& driver() {
@@ -52,8 +47,7 @@ int ibdev(int board, int pad, int, int tmo, int, int) {
     if (board != 0) return fail(7), -1;  // ENEB
     driver().lastTimeoutCode = tmo;
     driver().online[pad + 100] = 1;
-    done();
-    return pad + 100;
+    return done(), pad + 100;
 }
 
 int ibwrt(int ud, const void* data, long count) {

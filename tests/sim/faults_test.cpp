@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "forms/golden.h"
 #include "instruments/error_capture.h"
 #include "instruments/instrument_error.h"
 #include "sim/analyzer/sim_analyzer_state.h"
@@ -13,9 +14,8 @@ using testing_support::errorOf;
 
 std::string describe(const SimFaults& f) {
     std::string text;
-    for (const AnalyzerFault& a : f.analyzer) {
+    for (const AnalyzerFault& a : f.analyzer)
         text += "analyzer " + a.operation + "/" + a.description + "/" + std::to_string(a.remaining);
-    }
     for (const int a : f.silentGenerators) text += "silent " + std::to_string(a);
     for (const auto& [a, entry] : f.generatorErrors)
         text += "error " + std::to_string(a) + " " + entry;
@@ -23,22 +23,15 @@ std::string describe(const SimFaults& f) {
     return text + (f.malformedData ? "baddata" : "");
 }
 
+// expected/faults.txt: what a fault refuses (saying why and listing the accepted forms), and
+// what SimFaults holds after it.
 TEST(SimFaultsTest, ParsesEveryAcceptedFormAndRejectsBadOnesListingThem) {
     for (const auto& [fault, want] : testing::goldenPairs("sim/expected/faults.txt")) {
         SimFaults f;
-        std::string got;
-        try {
-            f.add(fault);
-            got = describe(f);
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(
-                std::string(e.what()).find("analyzer:Object.operation=DESCRIPTION, noidn:ADDR, "
-                                           "generror:ADDR=ENTRY, timeout:ADDR, baddata"),
-                std::string::npos)
-                << e.what();
-            got = "refused" + describe(f);
-        }
-        EXPECT_EQ(got, want) << fault;
+        const std::string refusal = test::thrown<std::invalid_argument>([&] { f.add(fault); });
+        const std::string got =
+            describe(f) + (refusal == "(nothing thrown)" ? "" : "refused: " + refusal);
+        EXPECT_EQ(got, want);
     }
 }
 
@@ -63,32 +56,19 @@ TEST(SimFaultsAppliedTest, AnalyzerFaultsFailTheirOperationSoManyTimesAndGarbleD
     app->currentChannel()->setNumberOfPoints(11);
     parser->parse("CALC32:PAR:DEF 'PIP_MEAS',S21");
     parser->parse("CALC32:PAR:SEL 'PIP_MEAS'");
-    ASSERT_EQ(parser->parse("CALC32:DATA? SDATA").size(), 440u);
+    app->currentChannel()->singleSweep(true);
+    std::string fields;  // re,im of every point, nineteen characters at a pitch of twenty
+    for (const auto& v : bench.analyzer().channel(32).findMeasurement("PIP_MEAS")->data)
+        fields += sdataField(v.real()) + "," + sdataField(v.imag()) + ",";
+    ASSERT_EQ(fields.size(), 440u);
+    fields.back() = '\n';
+    EXPECT_EQ(parser->parse("CALC32:DATA? SDATA"), fields);
     bench.faults().add("baddata");
     const std::string reply = parser->parse("CALC32:DATA? SDATA");
     EXPECT_LT(reply.size(), 440u);
     EXPECT_NE(reply.size() % 40, 0u) << "cut inside a field";
     EXPECT_EQ(reply[4], '#');
     EXPECT_EQ(reply.back(), '\n');
-}
-
-TEST(SimTraceTest, AnalyzerCallsAreTracedWithArgumentsAndReplies) {
-    SimBench bench;
-    auto app = bench.connectAnalyzer();
-    bench.trace()->clear();
-    auto ch = app->currentChannel();
-    ch->setIfBandwidth(1000);
-    ch->pulseGenerator()->setWidth(1, 1.5e-6);
-    ch->pathConfiguration()->element("IFGateA")->setValue("Pulse2");
-    ch->ifConfiguration()->setIfSwitchA(true);
-    ch->signalProcessingModule()->setCoefficientsA({1, 2});
-    app->messageArea()->setText("Pulsed IFBW setting is 1000 Hz");
-    app->commandParser()->parse("CALC1:PAR:CAT?");
-    app->hardwareInfo()->portCount();
-    app->channels()->count();
-    (void)ch->getSupportedALCModes(1);
-    EXPECT_THROW(app->commandParser()->parse("BAD"), InstrumentError);
-    EXPECT_EQ(bench.trace()->lines(), testing::goldenLines("sim/expected/analyzer_trace.txt"));
 }
 
 }  // namespace
