@@ -280,6 +280,11 @@ void RawSocketLink::clear() {
             if (Clock::now() >= until) fail("clear of " + peer_ + " timed out", true);
         } while (receiveAvailable());
         drainTail(until);
+        // Whole replies that came in with the rest answer queries nobody will read any more.
+        while (dropInput() > 0) {
+            if (Clock::now() >= until) fail("clear of " + peer_ + " timed out", true);
+            drainTail(until);
+        }
         return;
     }
     try {

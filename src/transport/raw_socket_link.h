@@ -28,7 +28,8 @@ class RawSocketLink : public DeviceLink {
     std::string read(std::size_t maxChars) override;
     std::size_t drainReplies() override;
     // A raw socket has no device clear: drops what arrived and the rest of a reply already
-    // begun (waiting for its line feed). On a closed link, connects again.
+    // begun (waiting for its line feed), with whatever came in behind that rest. On a closed
+    // link, connects again.
     void clear() override;
     bool isOpen() const override { return fd_ >= 0; }
 

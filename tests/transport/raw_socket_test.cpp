@@ -172,11 +172,13 @@ TEST(ReplyTail, TheRestOfALongReplyIsDroppedBeforeTheNextQuery) {
     EXPECT_EQ(link.read(100), "1\n");
 }
 
-// Clear drops the rest of a reply still on its way and whole replies already received.
+// Clear drops the rest of a reply still on its way, whole replies already received and whole
+// replies that come in with the rest.
 TEST(ReplyTail, ReadAfterClearGetsNothingOfEarlierReplies) {
     for (const auto& [query, first] :
          {std::pair<std::string, std::string>{"*IDN?\n", std::string(100, 'A')},
-          {"TWO?\n", "first\n"}}) {
+          {"TWO?\n", "first\n"},
+          {"PAIR?\n", std::string(100, 'A')}}) {
         ScriptedPeer peer(splitReplies);
         RawSocketLink link = peer.link(500ms);
         link.write(query);
