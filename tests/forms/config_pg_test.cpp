@@ -1,37 +1,12 @@
 // The pulse generator dialog: what each opening shows, that opening changes nothing stored, what
 // OK writes, the shared-output levels and the master check.
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "core/numeric.h"
 #include "form_fixture.h"
 #include "forms/config_pg_form.h"
 #include "forms/main_form_json.h"
 
 namespace zp::test {
 namespace {
-
-// One line a row: each control's value, "-" after a disabled one.
-std::string shown(const ConfigPGForm& d) {
-    std::ostringstream out;
-    const auto f = [&](const EntryField& e) {
-        out << ' ' << e.displayText() << (e.enabled() ? "" : "-");
-    };
-    for (int i = 0; i < d.rowCount(); ++i) {
-        out << d.lbl_gate[i].caption;
-        f(d.VexoEdit_PGOutput[i]), f(d.VexoEdit_GateGPIB[i]), f(d.VexoEdit_GateOutput[i]);
-        out << " M" << (d.masterRow() == i) << (d.op_master[i].enabled ? "" : "-") << " E"
-            << d.chk_enabled[i].value;
-        f(d.VexoEdit_High[i]), f(d.VexoEdit_Low[i]), f(d.VexoEdit_Imp[i]);
-        out << " C" << d.chk_compl[i].value << (d.chk_compl[i].enabled ? "" : "-") << '\n';
-    }
-    for (const CheckBox* c : {&d.chk_IntPG, &d.chk_IntGates, &d.chk_IntMod})
-        out << c->name << ' ' << c->value << (c->enabled ? "" : "-") << '\n';
-    return out.str();
-}
 
 class ConfigPG : public FormTest {
   protected:
@@ -48,14 +23,18 @@ class ConfigPG : public FormTest {
 };
 
 TEST_F(ConfigPG, OpeningShowsTheRulesAndNeitherCancelNorOkChangesAnythingStored) {
-    std::string walk;
+    Golden g(__FILE__);
     for (const char* model : {kTwoPortExternal, kTwoPortInternal, kFourPortThreeSources}) {
         load(model);
         for (const Check16 gates : {kUnchecked, kChecked}) {
             for (const Check16 pg : {kUnchecked, kChecked}) {
                 if (model == kTwoPortExternal && pg) continue;  // it has no internal generators
-                walk += std::string(model) + " gates " + std::to_string(gates) + " pg " +
-                        std::to_string(pg) + "\n" + shown(*open(gates, pg));
+                g(model, "gates", gates, "pg", pg);
+                g.lines(shown(
+                    open(gates, pg)->controls(),
+                    {"lbl_gate", "VexoEdit_PGOutput", "VexoEdit_GateGPIB", "VexoEdit_GateOutput",
+                     "op_master", "chk_enabled", "VexoEdit_High", "VexoEdit_Low", "VexoEdit_Imp",
+                     "chk_compl", "chk_IntPG", "chk_IntGates", "chk_IntMod"}));
                 for (const char* button : {"b_CancelButton", "b_OKButton"}) {
                     auto d = open(gates, pg);
                     const std::string before = mainFormJson(form);
@@ -65,13 +44,7 @@ TEST_F(ConfigPG, OpeningShowsTheRulesAndNeitherCancelNorOkChangesAnythingStored)
             }
         }
     }
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "expected/config_pg_load.txt";
-    if (std::getenv("ZP_UPDATE_EXPECTED") != nullptr) std::ofstream(path) << walk;
-    std::ifstream in(path);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(walk, expected.str());
-    EXPECT_TRUE(ui.messages.empty());
+    g(ui.messages);
 }
 
 TEST_F(ConfigPG, OkFromTheMenuWritesOnlyTheEditedRowsRoundedHalfToEven) {

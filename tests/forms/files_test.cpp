@@ -1,8 +1,6 @@
 // Save and Recall of the main window: the exact file, a full round trip, refused files that
 // change nothing, older files, failed saves, the overwrite question and cancelling.
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "form_fixture.h"
@@ -27,8 +25,8 @@ TEST_F(Files, ASaveIsTheFixedLayoutLineByLine) {
 }
 
 TEST_F(Files, SaveThenRecallOnAFreshWindowRestoresEveryFieldFlagAndEnabling) {
+    Golden g(__FILE__);
     for (const char* model : {kTwoPortInternal, kFourPortThreeSources}) {
-        SCOPED_TRACE(model);
         Window a(model);
         ASSERT_EQ(a.form.controls().enterText("VexoEdit_prf", "12345"), std::nullopt);
         const bool fixedPrf = model != kTwoPortInternal;  // "True" in one file, "False" in one
@@ -54,17 +52,16 @@ TEST_F(Files, SaveThenRecallOnAFreshWindowRestoresEveryFieldFlagAndEnabling) {
         b.recall(path("a.zpc"));
         // Recalling its own file puts the cells into text form as in b, and changes nothing else.
         a.recall(path("a.zpc"));
-        EXPECT_EQ(mainFormJson(b.form), mainFormJson(a.form));
-        EXPECT_EQ(b.form.VexoEdit_prf.value(), 12340);
-        EXPECT_EQ(b.form.chk_FixedPRF.checked(), fixedPrf);
-        for (int row = 0; row < b.form.rowCount(); ++row) {
-            EXPECT_EQ(b.form.VexoEdit_width[row].enabled(), row != last);
-            EXPECT_EQ(b.form.VexoEdit_delay[row].enabled(), row != last);
-        }
-        EXPECT_TRUE(b.ui.messages.empty());
+        EXPECT_EQ(mainFormJson(b.form), mainFormJson(a.form)) << model;
+        std::vector<bool> enabled;  // width and delay of each row
+        for (int row = 0; row < b.form.rowCount(); ++row)
+            enabled.insert(enabled.end(), {b.form.VexoEdit_width[row].enabled(),
+                                           b.form.VexoEdit_delay[row].enabled()});
+        g(model, b.form.VexoEdit_prf.value(), b.form.chk_FixedPRF.checked(), enabled,
+          b.ui.messages);
         // The recalled table, never edited, goes back out with the texts that were read.
         b.save(path("b.zpc"));
-        EXPECT_EQ(readBytes(path("b.zpc")), readBytes(path("a.zpc")));
+        EXPECT_EQ(readBytes(path("b.zpc")), readBytes(path("a.zpc"))) << model;
     }
 }
 
@@ -99,14 +96,12 @@ TEST_F(Files, ARefusedRecallChangesNothingAndNamesTheLine) {
 }
 
 TEST_F(Files, AFileWithoutItsLastTwoSectionsRecallsTheRest) {
-    Window a(kTwoPortInternal);
+    Window a(kTwoPortInternal), b(kTwoPortInternal);
     ASSERT_EQ(a.form.controls().enterText("VexoEdit_prf", "20k"), std::nullopt);
     a.save(path("a.zpc"));
     std::vector<std::string> lines = fileLines(readBytes(path("a.zpc")));
     lines.resize(70);  // up to the fixed-PRF flag
     writeBytes(path("old.zpc"), joinLines(lines));
-
-    Window b(kTwoPortInternal);
     b.state.ProfileStop = 3e-5;
     b.recall(path("old.zpc"));
     // The last line read ("True") must not reach the targets after it.
@@ -142,38 +137,25 @@ TEST_F(Files, OverwriteNoCancelAndAFailedSaveKeepTheOldFile) {
     ASSERT_EQ(w.form.controls().enterText("VexoEdit_prf", "7k"), std::nullopt);
     w.ui.answerYes = false;
     w.save(path("a.zpc"));
-    EXPECT_EQ(w.ui.questions,
-              std::vector<std::string>{"Do you wish to overwrite the existing file?"});
-    EXPECT_FALSE(w.form.lastFile());
+    const bool saved = w.form.lastFile().has_value();
     const std::string before = mainFormJson(w.form);
     w.click("b_save", std::nullopt);
     w.click("b_recall", std::nullopt);
-    EXPECT_EQ(mainFormJson(w.form), before);
-    EXPECT_EQ(w.ui.questions.size(), 1u);
-    EXPECT_TRUE(w.ui.messages.empty());
+    EXPECT_EQ(std::tuple(w.ui.questions, saved, mainFormJson(w.form), w.ui.messages.size()),
+              std::tuple(std::vector<std::string>{"Do you wish to overwrite the existing file?"},
+                         false, before, 0u));
 
-    // A write that fails half-way (any user), and a read-only folder (not for root).
+    // A write that fails half-way (the storage tests have the other failures).
     w.ui.answerYes = true;
     {
         FileSizeLimit limit(100);
         w.save(path("a.zpc"));
     }
-    if (::geteuid() != 0) {
-        std::filesystem::permissions(folder(), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::remove);
-        w.save(path("a.zpc"));
-    }
-    const std::vector<std::string> expected = {
-        "Cannot save: cannot write \"" + path("a.zpc") +
-            "\": File too large. The existing file is unchanged.",
-        "Cannot save: cannot create a temporary file beside \"" + path("a.zpc") +
-            "\": Permission denied. The existing file is unchanged."};
-    EXPECT_EQ(w.ui.messages,
-              std::vector(expected.begin(), expected.begin() + w.ui.messages.size()));
-    EXPECT_EQ(w.ui.messages.size(), ::geteuid() == 0 ? 1u : 2u);
-    EXPECT_EQ(w.ui.kinds.back(), MessageKind::Warning);
-    EXPECT_EQ(readBytes(path("a.zpc")), old);
-    EXPECT_EQ(fileCount(), 1);
+    EXPECT_EQ(std::tuple(w.ui.messages, w.ui.kinds, readBytes(path("a.zpc")), fileCount()),
+              std::tuple(std::vector<std::string>{"Cannot save: cannot write \"" + path("a.zpc") +
+                                                  "\": File too large. The existing file is "
+                                                  "unchanged."},
+                         std::vector{MessageKind::Warning}, old, 1L));
 }
 
 }  // namespace

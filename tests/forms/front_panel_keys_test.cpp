@@ -13,8 +13,7 @@ TEST(FrontPanelKeys, LettersFollowTheWindowAndTheExactFieldName) {
     const std::tuple<KeyWindow, const char*, std::string> cases[] = {
         {KeyWindow::Main, "VexoEdit_prf", freq},       {KeyWindow::Main, "VexoEdit_IFBW", freq},
         {KeyWindow::Main, "VexoEdit_prfX", time},      {KeyWindow::Main, "VexoEdit_CWFreq", time},
-        {KeyWindow::Profile, "VexoEdit_CWFreq", freq}, {KeyWindow::Profile, "VexoEdit_IFBW", time},
-    };
+        {KeyWindow::Profile, "VexoEdit_CWFreq", freq}, {KeyWindow::Profile, "VexoEdit_IFBW", time}};
     for (const auto& [window, control, typed] : cases) {
         std::string keys;  // the four keys, then codes that mean nothing (200 is not kilo)
         for (int code : {186, 194, 500, 209, 200, 0})

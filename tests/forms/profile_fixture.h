@@ -23,7 +23,18 @@ class ProfileTest : public FormTest {
         profile = std::make_unique<ProfileForm>(form);
         profile->Form_Load();
     }
+    // 0 to 1 us by 100 ns: 11 points.
+    void openSmall(std::string_view model) {
+        open(model);
+        enter("VexoEdit_stop", "1us");
+        enter("VexoEdit_step", "100ns");
+    }
     ControlRegistry& controls() { return profile->controls(); }
+    // A typed text and a pressed button or option, each accepted.
+    void enter(const std::string& name, const std::string& text) {
+        ASSERT_EQ(controls().enterText(name, text), std::nullopt) << name << " " << text;
+    }
+    void click(const std::string& name) { ASSERT_EQ(controls().click(name), std::nullopt) << name; }
 };
 
 }  // namespace zp::test

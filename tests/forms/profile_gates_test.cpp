@@ -1,5 +1,5 @@
-// Gate editing in the profile window: the entry rules, the point count, coupling, Apply Gate
-// Settings and Show/Hide Gates.
+// Gate editing in the profile window: Show/Hide Gates, the entry rules, the point count, coupling
+// and Apply Gate Settings.
 
 #include "profile_fixture.h"
 
@@ -10,10 +10,7 @@ class ProfileGates : public ProfileTest {
   protected:
     void openWithGates(std::string_view model) {
         open(model);
-        ASSERT_EQ(controls().click("b_Gates"), std::nullopt);
-    }
-    void enter(const std::string& name, const std::string& text) {
-        ASSERT_EQ(controls().enterText(name, text), std::nullopt) << name << " " << text;
+        click("b_Gates");
     }
     // Start, its lower limit, the coupling offset, and what Measure and Apply allow.
     void note(Golden& g) {
@@ -22,11 +19,17 @@ class ProfileGates : public ProfileTest {
     }
 };
 
-// The stop time is pulled back without rounding; a width has no 340-degree rule; nothing reaches
-// the main window yet.
+// Show/Hide Gates resizes the trace. The stop time is pulled back without rounding; a width has no
+// 340-degree rule; nothing reaches the main window yet.
 TEST_F(ProfileGates, DelayEntryAndStopFollowThe340DegreeRule) {
     Golden g(__FILE__);
-    openWithGates(kTwoPortExternal);
+    open(kTwoPortExternal);
+    g(profile->frm_gates.visible, controls().enterText("VexoEdit_width(1)", "2us"));
+    for (int i = 0; i < 3; ++i) {
+        click("b_Gates");
+        g(profile->frm_gates.visible, profile->tr_PulseProfile.geometry.height,
+          profile->b_Gates.caption);
+    }
     form.VexoEdit_prf.setValue(1000);
     for (const char* typed : {"0.95ms", "0.94ms", "1.23456us"}) {
         profile->b_meas.enabled = true;
@@ -57,32 +60,31 @@ TEST_F(ProfileGates, RowsOnTheSameOutputFollowEachOther) {
             state.SWriteRow(row, r);
         }
         reopen();
-        ASSERT_EQ(controls().click("b_Gates"), std::nullopt);
+        click("b_Gates");
         enter("VexoEdit_delay(1)", "2us");
         enter("VexoEdit_width(1)", "3us");
-        std::vector<double> delays, widths;
-        for (int row = 0; row < 5; ++row) {
-            delays.push_back(profile->VexoEdit_delay[row].value());
-            widths.push_back(profile->VexoEdit_width[row].value());
-        }
-        g(model, share, delays, widths);
+        g(model, share);
+        g.lines(shown(controls(), {"VexoEdit_delay", "VexoEdit_width"}));
     }
 }
 
-// The true count in 64 bits; 2.5 and 3.5 steps round to even.
+// The true count in 64 bits; 2.5 and 3.5 steps round to even. Too many are refused before any
+// instrument call.
 TEST_F(ProfileGates, PointCountIsTheTrueCountInSixtyFourBits) {
     Golden g(__FILE__);
     open(kTwoPortExternal);
     form.VexoEdit_prf.setValue(1);  // a 1 s period keeps a 25 ms stop
     const char* const cases[][2] = {
-        {"10us", "1us"}, {"10us", "3us"}, {"1us", "0.4us"}, {"7us", "2us"}, {"25ms", "10ps"},
-    };
+        {"10us", "1us"}, {"10us", "3us"}, {"1us", "0.4us"}, {"7us", "2us"}, {"25ms", "10ps"}};
     for (const auto& [stop, step] : cases) {
         enter("VexoEdit_step", step);
         enter("VexoEdit_start", "0");
         enter("VexoEdit_stop", stop);
         g(stop, step, profile->StepCount, profile->lbl_NumPoints[1].caption);
     }
+    bench.trace()->clear();
+    click("b_meas");
+    g(ui.messages, bench.lines().size(), profile->mayClose());
 }
 
 // S21 on a two-port analyzer: test gate B (row 2), reference gate R1 (row 3). Coupling raises
@@ -93,10 +95,8 @@ TEST_F(ProfileGates, CouplingRaisesStartOnlyForAReferenceBelowTheTestGate) {
     for (const double refDelay : {1e-6, 5e-6}) {
         open(kTwoPortExternal);
         ASSERT_EQ(controls().select("cmb_param", 5), std::nullopt);
-        profile->VexoEdit_delay[2].setValue(3e-6);
-        profile->VexoEdit_delay[3].setValue(refDelay);
-        profile->VexoEdit_delay[1].setValue(4e-6);
-        profile->VexoEdit_delay[4].setValue(1e-6);
+        for (const auto& [row, delay] : {std::pair{2, 3e-6}, {3, refDelay}, {1, 4e-6}, {4, 1e-6}})
+            profile->VexoEdit_delay[row].setValue(delay);
         enter("VexoEdit_start", "0.5us");
         for (const bool coupled : {true, false, true}) {
             ASSERT_EQ(controls().setChecked("chk_coupled", coupled), std::nullopt);
@@ -113,13 +113,13 @@ TEST_F(ProfileGates, ApplyRefusesAt90PercentAndChangesNothing) {
     Golden g(__FILE__);
     openWithGates(kTwoPortExternal);
     enter("VexoEdit_width(1)", "180us");
-    ASSERT_EQ(controls().click("b_Apply"), std::nullopt);
+    click("b_Apply");
     g(ui.messages, ui.kinds, form.VexoEdit_width[1].value(), form.lastApply().has_value(),
       profile->b_Apply.enabled, profile->b_meas.enabled);
     enter("VexoEdit_width(1)", "179us");
     profile->VexoEdit_width[0].setValue(180e-6);
     profile->VexoEdit_width[0].setEnabled(false);
-    ASSERT_EQ(controls().click("b_Apply"), std::nullopt);
+    click("b_Apply");
     g(ui.messages.size(), form.lastApply().has_value());
 }
 
@@ -136,7 +136,7 @@ TEST_F(ProfileGates, ApplyCopiesToTheMainWindowAppliesAndSetsStartToTheOffset) {
     note(g);
     profile->VexoEdit_width[4].setValue(1.5e-6);  // the last row goes over too, disabled or not
     profile->VexoEdit_width[4].setEnabled(false);
-    ASSERT_EQ(controls().click("b_Apply"), std::nullopt);
+    click("b_Apply");
     g(ui.messages, form.lastApply().has_value() && !form.lastApply()->failure);
     g.lines(shown(form.controls(), {"VexoEdit_width", "VexoEdit_delay", "lbl_DutyCycle"}));
     g(profile->lbl_DutyCycle.caption);
@@ -144,20 +144,8 @@ TEST_F(ProfileGates, ApplyCopiesToTheMainWindowAppliesAndSetsStartToTheOffset) {
     enter("VexoEdit_start", "5us");
     enter("VexoEdit_width(1)", "3us");
     profile->chk_coupled.enabled = false;
-    ASSERT_EQ(controls().click("b_Apply"), std::nullopt);
+    click("b_Apply");
     note(g);
-}
-
-TEST_F(ProfileGates, ShowAndHideGatesResizeTheTrace) {
-    Golden g(__FILE__);
-    open(kFourPortThreeSources);
-    g(profile->frm_gates.visible);
-    g(controls().enterText("VexoEdit_width(1)", "2us"));
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(controls().click("b_Gates"), std::nullopt);
-        g(profile->frm_gates.visible, profile->tr_PulseProfile.geometry.height,
-          profile->b_Gates.caption);
-    }
 }
 
 }  // namespace

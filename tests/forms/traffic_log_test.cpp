@@ -9,10 +9,7 @@ namespace {
 
 // Shown by All, Analyzer, Generator 11, Errors only.
 TEST(TrafficLog, FilterTable) {
-    const struct {
-        const char* line;
-        const char* shown;
-    } rows[] = {
+    const std::pair<const char*, const char*> rows[] = {
         {R"(ANA Channel[1].setIfBandwidth(1000))", "1100"},
         {R"(ANA CommandParser.parse("BAD") !! -113 Undefined header)", "1101"},
         {R"(ANA CommandParser.parse(" !! ") -> "x")", "1100"},
@@ -31,14 +28,14 @@ TEST(TrafficLog, FilterTable) {
         {R"(BUS 12 timeout)", "1001"},
         {R"(BUS 1 open)", "1000"},
     };
-    const TrafficFilter filters[] = {{TrafficKind::All},
-                                     {TrafficKind::Analyzer},
-                                     {TrafficKind::Generator, 11},
-                                     {TrafficKind::Errors}};
-    for (const auto& row : rows) {
+    for (const auto& [line, shown] : rows) {
         std::string got;
-        for (const auto& filter : filters) got += passes(filter, row.line) ? '1' : '0';
-        EXPECT_EQ(got, row.shown) << row.line;
+        for (const TrafficFilter& filter : {TrafficFilter{TrafficKind::All},
+                                            {TrafficKind::Analyzer},
+                                            {TrafficKind::Generator, 11},
+                                            {TrafficKind::Errors}})
+            got += passes(filter, line) ? '1' : '0';
+        EXPECT_EQ(got, shown) << line;
     }
 }
 
@@ -63,9 +60,8 @@ TEST(TrafficLog, BoundPauseClearAndUpdatesFollowTheTrace) {
     std::vector<std::string> view;
     log.setFilter({TrafficKind::Generator, 11});
     const auto step = [&](int writes) {
-        for (int i = 0; i < writes; ++i) {
+        for (int i = 0; i < writes; ++i)
             trace.busWrite(11 + (static_cast<int>(trace.lineCount()) % 3 == 2), "W");
-        }
         log.poll(trace);
         apply(view, log);
         ASSERT_EQ(view, log.shown());
