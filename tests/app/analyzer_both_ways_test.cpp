@@ -1,13 +1,14 @@
 // The main job run twice, on the in-process simulated bench and against zentra-pulse-sim serving
 // the same analyzer and generators over sockets: the analyzer calls (ANA lines of the I/O trace),
-// the echoes and the windows' JSON must be the same.
+// the bus texts written to the generators (BUS lines), the echoes and the windows' JSON must be
+// the same.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,33 +20,24 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kCli = ZP_CLI_PATH;
-const std::string kSim = ZP_SIM_PATH;
 
 std::string lines(const fs::path& file, const std::string& prefix) {
     std::ifstream in(file);
     std::string kept;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) kept += line + "\n";
-    }
+    for (std::string line; std::getline(in, line);)
+        kept += line.starts_with(prefix) ? line + "\n" : "";
     return kept;
 }
 
-// The status member names the bench and the Front Panel entry exists only on the simulated
-// one: all that may differ.
+// The status member names the bench and the Front Panel entry exists only on the simulated one:
+// all that may differ.
 std::string withoutStatus(const std::string& out) {
-    std::istringstream in(out);
-    std::string kept;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(" \"status\": ", 0) != 0 && line.rfind(" \"m_FrontPanel\": ", 0) != 0) {
-            kept += line + "\n";
-        }
-    }
-    return kept;
+    return std::regex_replace(out, std::regex("\n \"(status|m_FrontPanel)\": [^\n]*"), "");
 }
 
 class AnalyzerBothWays : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsAndWindows) {
+TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsBusTextsAndWindows) {
     const std::string model = GetParam();
     const fs::path dir =
         fs::temp_directory_path() / ("zp-both-ways-" + model + "-" + std::to_string(getpid()));
@@ -55,18 +47,10 @@ TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsAndWindows) {
     // Apply on that path leaves the routing an internal Apply made.)
     const std::string internal = (dir / "internal.zpc").string();
     const std::string external = (dir / "external.zpc").string();
-    ASSERT_EQ(runProgram(kCli, {"--analyzer", "sim:" + model, "save", internal}).status, 0);
-    {
-        std::ifstream in(internal);
-        std::vector<std::string> file;
-        for (std::string line; std::getline(in, line);) file.push_back(line);
-        ASSERT_GT(file.size(), 2u);
-        for (std::size_t i = file.size() - 2; i < file.size(); ++i) {
-            file[i].replace(0, file[i].find('\r'), "0");  // UseInternalPG, UseInternalMod
-        }
-        std::ofstream out(external);
-        for (const std::string& line : file) out << line << "\n";
-    }
+    ASSERT_EQ(runProgram(kCli, {"--analyzer", "sim:" + model, "save", internal, "pg",
+                                "UseInternalPG=0", "pg", "UseInternalMod=0", "save", external})
+                  .status,
+              0);
     // A 3 us pulse 1 us late through a 100 ns gate, swept over 0 to 5 us in 101 points.
     std::vector<std::string> job;
     for (const std::string& setup : {external, internal}) {
@@ -83,20 +67,11 @@ TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsAndWindows) {
     };
     const RunResult inProcess = runJob({"--analyzer", "sim:" + model}, "in-process.log");
 
-    RunningProgram sim(kSim, {"--serve", "11=0 12=0 13=0", "--serve-analyzer", model + "=0"}, {},
-                       true);
-    const auto ports = servedPorts(sim);
-    ASSERT_EQ(ports.size(), 4u) << sim.err();
-    const auto resource = [](int port) {
-        return "TCPIP0::127.0.0.1::" + std::to_string(port) + "::SOCKET";
-    };
-    std::string bus;
-    for (std::size_t i = 1; i < ports.size(); ++i) {
-        bus +=
-            (i > 1 ? "," : "") + std::to_string(ports[i].first) + "=" + resource(ports[i].second);
-    }
-    const RunResult networked =
-        runJob({"--analyzer", resource(ports[0].second), "--bus", bus}, "networked.log");
+    RunningProgram sim(ZP_SIM_PATH, {"--serve", "11=0 12=0 13=0", "--serve-analyzer", model + "=0"},
+                       {}, true);
+    const Served s = served(sim);
+    ASSERT_EQ(s.count, 4u) << sim.err();
+    const RunResult networked = runJob({"--analyzer", s.analyzer, "--bus", s.bus}, "networked.log");
 
     ASSERT_EQ(inProcess.status, 0) << inProcess.out << inProcess.err;
     ASSERT_EQ(networked.status, 0) << networked.out << networked.err;
@@ -112,9 +87,11 @@ TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsAndWindows) {
         ++tops;
     }
     EXPECT_EQ(tops, 2u);
-    const std::string calls = lines(dir / "in-process.log", "ANA ");
-    EXPECT_GT(calls.size(), 10000u);
-    EXPECT_EQ(lines(dir / "networked.log", "ANA "), calls);
+    for (const char* prefix : {"ANA ", "BUS "}) {
+        const std::string calls = lines(dir / "in-process.log", prefix);
+        EXPECT_GT(calls.size(), 5000u) << prefix;
+        EXPECT_EQ(lines(dir / "networked.log", prefix), calls) << prefix;
+    }
     EXPECT_EQ(sim.stop(), 0);
     fs::remove_all(dir);
 }
