@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -81,12 +82,10 @@ TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsBusTextsAndWindows) {
         EXPECT_NE(networked.out.find(echo), std::string::npos) << echo;
     }
     // Both sweeps see the top of the pulse at 2 us: the generators pulse the device, also served.
-    std::size_t tops = 0;
-    for (auto at = networked.out.find("[2e-06, 0.18"); at != std::string::npos;
-         at = networked.out.find("[2e-06, 0.18", at + 1)) {
-        ++tops;
-    }
-    EXPECT_EQ(tops, 2u);
+    const std::regex top("\\[2e-06, 0\\.18");
+    EXPECT_EQ(std::distance(std::sregex_iterator(networked.out.begin(), networked.out.end(), top),
+                            std::sregex_iterator()),
+              2);
     for (const char* prefix : {"ANA ", "BUS "}) {
         const std::string calls = lines(dir / "in-process.log", prefix);
         EXPECT_GT(calls.size(), 5000u) << prefix;

@@ -66,9 +66,7 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
 
 RunningProgram::~RunningProgram() {
     stop();
-    for (const int fd : fds_) {
-        if (fd >= 0) close(fd);
-    }
+    for (const int fd : fds_) close(fd);  // -1 when closed already: harmless
 }
 
 bool RunningProgram::read(Clock::time_point deadline) {

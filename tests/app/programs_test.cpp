@@ -24,10 +24,6 @@ const std::string kGui = ZP_GUI_PATH;
 const char* kUnreachable = "analyzer:Application.modelText=-999 Analyzer not responding";
 const char* kListening = "zentra-pulse: listening for a second start\n";
 
-bool haveGui() {
-    return fs::exists(kGui);
-}
-
 // A fresh instance key every time: a repeated test in the same process, or a reused process id,
 // must never meet an instance or socket file of an earlier run.
 std::string uniqueKey() {
@@ -77,7 +73,7 @@ TEST(CliProgram, StatusesAndWhatItPrints) {
 // A bound socket closed without unlinking, what a killed instance leaves behind, does not block a
 // new start; a second start then hands over to the running one and ends.
 TEST(GuiProgram, SecondStartHandsOverToTheRunningOneEvenAfterACrash) {
-    if (!haveGui()) GTEST_SKIP() << "built without the window program";
+    if (!fs::exists(kGui)) GTEST_SKIP() << "built without the window program";
     const std::string key = uniqueKey();
     {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -113,7 +109,7 @@ TEST(GuiProgram, SecondStartHandsOverToTheRunningOneEvenAfterACrash) {
 // entry opens, whichever it is, is grabbed; an entry without one says so. The PNG is written
 // exactly when stderr holds nothing.
 TEST(GuiProgram, ScreenshotsOfTheWindowOrOfTheDialogAMenuEntryOpens) {
-    if (!haveGui()) GTEST_SKIP() << "built without the window program";
+    if (!fs::exists(kGui)) GTEST_SKIP() << "built without the window program";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--screenshot-dialog", "m_ConfigRx"}, ""},
         {{"--screenshot-dialog", "m_NoPG"}, "zentra-pulse: m_NoPG opened no dialog\n"},

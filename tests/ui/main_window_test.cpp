@@ -73,9 +73,7 @@ TEST(MainWindow, EveryControlOfTheTableIsShownUnderItsName) {
                     row >= 0 ? ControlRegistry::rowName(item.name, row) : item.name;
                 QObject* o = w.find<QObject>(QString::fromStdString(name));
                 ASSERT_NE(o, nullptr) << name;
-                if (row >= 0) {
-                    EXPECT_EQ(o->property("row"), row) << name;
-                }
+                if (row >= 0) EXPECT_EQ(o->property("row"), row) << name;
                 if (item.kind == ControlKind::Entry) {
                     const EntryField& f = ControlRegistry::fieldOf(item, row);
                     EXPECT_EQ(qobject_cast<NumericEntry*>(o)->text().toStdString(),
@@ -85,12 +83,10 @@ TEST(MainWindow, EveryControlOfTheTableIsShownUnderItsName) {
                 }
                 const Control& c = ControlRegistry::controlOf(item, row);
                 EXPECT_EQ(shownCaption(o).toStdString(), c.caption) << name;
-                if (!qobject_cast<QMenu*>(o)) {
+                if (!qobject_cast<QMenu*>(o))
                     EXPECT_EQ(o->property("enabled").toBool(), c.enabled) << name;
-                }
-                if (auto* action = qobject_cast<QAction*>(o)) {
+                if (auto* action = qobject_cast<QAction*>(o))
                     EXPECT_EQ(action->isCheckable(), item.checkable) << name;
-                }
             }
         }
     }

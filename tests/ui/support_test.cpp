@@ -22,17 +22,14 @@
 namespace zp::ui::testing {
 namespace {
 
-TEST(QtFileFilter, TurnsDescriptionPatternPairsIntoQtFilters) {
-    EXPECT_EQ(qtFileFilter("Zentra Pulsed Config (*.zpc)|*.zpc"), "Zentra Pulsed Config (*.zpc)");
-    EXPECT_EQ(qtFileFilter("Touchstone|*.s1p|Comma delimited|*.prn;*.csv"),
-              "Touchstone (*.s1p);;Comma delimited (*.prn *.csv)");
-    EXPECT_EQ(qtFileFilter(""), "");
-}
-
-TEST(QtFileFilter, ASavedNameWithoutExtensionGetsTheFirstPatternsExtension) {
-    EXPECT_EQ(defaultSuffix("Zentra Pulsed Config (*.zpc)|*.zpc"), "zpc");
-    EXPECT_EQ(defaultSuffix("Comma delimited|*.prn;*.csv"), "prn");
-    for (const char* none : {"All|*", "Any|*.*", "Config", ""}) EXPECT_EQ(defaultSuffix(none), "");
+// "Description|patterns|..." as Qt filters, and the extension a saved name without one gets.
+TEST(QtFileFilter, TurnsDescriptionPatternPairsIntoQtFiltersAndASuffix) {
+    test::Golden g(__FILE__);
+    for (const char* filter :
+         {"Zentra Pulsed Config (*.zpc)|*.zpc", "Touchstone|*.s1p|Comma delimited|*.prn;*.csv",
+          "Comma delimited|*.prn;*.csv", "All|*", "Any|*.*", "Config", ""}) {
+        g(filter, qtFileFilter(filter).toStdString(), defaultSuffix(filter).toStdString());
+    }
 }
 
 // The busy pointer never stacks and always comes back; the wait frames go on the sweep's window
