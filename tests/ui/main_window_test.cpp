@@ -73,7 +73,7 @@ TEST(MainWindow, EveryControlOfTheTableIsShownUnderItsName) {
                     row >= 0 ? ControlRegistry::rowName(item.name, row) : item.name;
                 QObject* o = w.find<QObject>(QString::fromStdString(name));
                 ASSERT_NE(o, nullptr) << name;
-                if (row >= 0) EXPECT_EQ(o->property("row"), row) << name;
+                EXPECT_TRUE(row < 0 || o->property("row") == row) << name;
                 if (item.kind == ControlKind::Entry) {
                     const EntryField& f = ControlRegistry::fieldOf(item, row);
                     EXPECT_EQ(qobject_cast<NumericEntry*>(o)->text().toStdString(),
@@ -83,10 +83,10 @@ TEST(MainWindow, EveryControlOfTheTableIsShownUnderItsName) {
                 }
                 const Control& c = ControlRegistry::controlOf(item, row);
                 EXPECT_EQ(shownCaption(o).toStdString(), c.caption) << name;
-                if (!qobject_cast<QMenu*>(o))
-                    EXPECT_EQ(o->property("enabled").toBool(), c.enabled) << name;
-                if (auto* action = qobject_cast<QAction*>(o))
-                    EXPECT_EQ(action->isCheckable(), item.checkable) << name;
+                EXPECT_TRUE(qobject_cast<QMenu*>(o) || o->property("enabled").toBool() == c.enabled)
+                    << name;
+                const auto* action = qobject_cast<QAction*>(o);
+                EXPECT_TRUE(!action || action->isCheckable() == item.checkable) << name;
             }
         }
     }

@@ -156,8 +156,8 @@ TEST(HelpFiles, ShowHelpOpensTheTopicOfTheNamedFileOrOfOurManual) {
 
     QtInteraction lost({root.filePath("elsewhere")});
     lost.setUnattended(true);
-    g(lost.showHelp({"", 1114, "-113 Undefined header"}), lost.helpViewer() == nullptr,
-      rooted(lost.lastMessage()), lost.lastMessageKind());
+    const bool opened = lost.showHelp({"", 1114, "-113 Undefined header"});
+    g(opened, lost.helpViewer() == nullptr, rooted(lost.lastMessage()), lost.lastMessageKind());
 }
 
 TEST(SingleInstance, KeyIsPerUserAndDisplayUnlessOverridden) {
