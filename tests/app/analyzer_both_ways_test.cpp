@@ -48,10 +48,18 @@ TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsBusTextsAndWindows) {
     // Apply on that path leaves the routing an internal Apply made.)
     const std::string internal = (dir / "internal.zpc").string();
     const std::string external = (dir / "external.zpc").string();
-    ASSERT_EQ(runProgram(kCli, {"--analyzer", "sim:" + model, "save", internal, "pg",
-                                "UseInternalPG=0", "pg", "UseInternalMod=0", "save", external})
-                  .status,
-              0);
+    ASSERT_EQ(runProgram(kCli, {"--analyzer", "sim:" + model, "save", internal}).status, 0);
+    {
+        std::ifstream in(internal);
+        std::vector<std::string> file;
+        for (std::string line; std::getline(in, line);) file.push_back(line);
+        ASSERT_GT(file.size(), 2u);
+        for (std::size_t i = file.size() - 2; i < file.size(); ++i) {
+            file[i].replace(0, file[i].find('\r'), "0");  // UseInternalPG, UseInternalMod
+        }
+        std::ofstream out(external);
+        for (const std::string& line : file) out << line << "\n";
+    }
     // A 3 us pulse 1 us late through a 100 ns gate, swept over 0 to 5 us in 101 points.
     std::vector<std::string> job;
     for (const std::string& setup : {external, internal}) {

@@ -24,8 +24,11 @@ TEST(CliActions, EchoAndFailureLinesAreThoseOfTheTranscript) {
     EXPECT_EQ(s.err.str(), "zentra-pulse-cli: set ifbw 1k: cannot write the output\n");
     EXPECT_EQ(s.form->VexoEdit_IFBW.value(), 1000.0);
 
-    // An analyzer error's text on one line.
+    // The help file the analyzer names, without its quotes; an analyzer error's text on one line.
     Session t;
+    ASSERT_EQ(t.run({"help"}), 0) << t.err.str();
+    EXPECT_NE(t.out.str().find("zentra-pulse.html (topic 1114)\n"), std::string::npos);
+    EXPECT_EQ(t.out.str().find('"'), std::string::npos) << t.out.str();
     const Action failing{"boom", [](ActionContext&) -> std::string {
                              throw InstrumentError(-200, "-200 Execution\r\nerror\n");
                          }};
