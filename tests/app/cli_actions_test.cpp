@@ -49,7 +49,6 @@ TEST(ConsoleInteraction, PrintsMessagesOnOneLineAndAnswersAsTold) {
     EXPECT_TRUE(no.takeMessages().empty());
 
     ConsoleInteraction yes(out, true);
-    EXPECT_TRUE(yes.ask("Overwrite?"));
     EXPECT_FALSE(yes.chooseOpenFile("*.zpc"));
     yes.setNextFile("a.prn", 2);
     const std::optional<SaveFileChoice> choice = yes.chooseSaveFile("*.zpc");

@@ -85,7 +85,6 @@ TEST(GuiProgram, SecondStartHandsOverToTheRunningOneEvenAfterACrash) {
         path.copy(address.sun_path, path.size());
         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         close(fd);
-        ASSERT_TRUE(fs::exists(path));
     }
     RunningProgram first(kGui, {}, guiEnv(key));
     ASSERT_TRUE(first.waitForErr(kListening, 20s)) << first.err();

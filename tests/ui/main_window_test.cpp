@@ -162,16 +162,16 @@ TEST(MainWindow, RefusedEntriesShowTheirReasonAndChangeNothing) {
 // nothing.
 TEST(MainWindow, TheWheelStepsOnlyTheFocusedField) {
     Window w("kt622");
+    test::Golden g(__FILE__);
     auto* delay = w.find<NumericEntry>("VexoEdit_delay(1)");
-    EXPECT_FALSE(wheel(delay));
-    EXPECT_EQ(w.changes, 0);
+    const auto turn = [&](int notches) {
+        const bool took = wheel(delay, notches);
+        g(notches, took, w.changes, w.form->VexoEdit_delay[1].value(), delay->text().toStdString());
+    };
+    turn(1);
     focus(w, delay);
-    EXPECT_TRUE(wheel(delay, 2));
-    const double twoUp = w.form->VexoEdit_delay[1].value();
-    EXPECT_TRUE(wheel(delay, -1));
-    EXPECT_LT(w.form->VexoEdit_delay[1].value(), twoUp);
-    EXPECT_GT(w.form->VexoEdit_delay[1].value(), 0.0);
-    EXPECT_EQ(w.changes, 3);
+    turn(2);
+    turn(-1);
 }
 
 // The dialogs' widgets drive their models: a click on High of the gain dialog's second frame, on
