@@ -75,35 +75,23 @@ TEST(QtInteraction, PointersNeverStackAndAlwaysComeBack) {
 
 TEST(QtInteraction, BoxesShowPlainTextWithTheIconOfTheirKind) {
     QtInteraction ui({});
-    const QString reply = "<img src=\"file:///etc/hosts\"><b>-113</b> Undefined header";
-    for (const auto icon :
-         {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Question}) {
-        SCOPED_TRACE(icon);
-        const QLabel* shown = nullptr;
-        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
-        QTimer answer;  // reads the box while it is up, then presses Yes
-        answer.callOnTimeout([&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (box == nullptr || !box->isVisible()) continue;
-                shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                EXPECT_EQ(shown->textFormat(), Qt::PlainText);
-                EXPECT_EQ(shown->text(), reply);
-                shownIcon = box->icon();
-                box->done(QMessageBox::Yes);
-            }
-        });
-        answer.start(10);
-        if (icon == QMessageBox::Question) {
-            EXPECT_TRUE(ui.ask(reply.toStdString()));
-        } else {
-            ui.message(reply.toStdString(), icon == QMessageBox::Warning
-                                                ? MessageKind::Warning
-                                                : MessageKind::Information);
+    test::Golden g(__FILE__);
+    const std::string reply = "<img src=\"file:///etc/hosts\"><b>-113</b> Undefined header";
+    QTimer answer;  // notes each box while it is up, then presses Yes
+    answer.callOnTimeout([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box == nullptr || !box->isVisible()) continue;
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            g(box->windowTitle().toStdString(), box->icon(), label->textFormat(),
+              label->text().toStdString());
+            box->done(QMessageBox::Yes);
         }
-        EXPECT_NE(shown, nullptr);
-        EXPECT_EQ(shownIcon, icon);
-    }
+    });
+    answer.start(10);
+    ui.message(reply, MessageKind::Information);
+    ui.message(reply, MessageKind::Warning);
+    g("answer", ui.ask(reply));
 }
 
 // Only existing files inside the manual folder are shown; anything else shows our manual with a
