@@ -96,7 +96,7 @@ TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsBusTextsAndWindows) {
               2);
     for (const char* prefix : {"ANA ", "BUS "}) {
         const std::string calls = lines(dir / "in-process.log", prefix);
-        EXPECT_GT(calls.size(), 5000u) << prefix;
+        EXPECT_GT(calls.size(), 10000u) << prefix;
         EXPECT_EQ(lines(dir / "networked.log", prefix), calls) << prefix;
     }
     EXPECT_EQ(sim.stop(), 0);
