@@ -1,13 +1,15 @@
 // The main job run twice, on the in-process simulated bench and against zentra-pulse-sim serving
 // the same analyzer and generators over sockets: the analyzer calls (ANA lines of the I/O trace),
-// the echoes and the windows' JSON must be the same.
+// the bus texts written to the generators (BUS lines), the echoes and the windows' JSON must be
+// the same.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,33 +21,24 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kCli = ZP_CLI_PATH;
-const std::string kSim = ZP_SIM_PATH;
 
 std::string lines(const fs::path& file, const std::string& prefix) {
     std::ifstream in(file);
     std::string kept;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) kept += line + "\n";
-    }
+    for (std::string line; std::getline(in, line);)
+        kept += line.starts_with(prefix) ? line + "\n" : "";
     return kept;
 }
 
-// The status member names the bench and the Front Panel entry exists only on the simulated
-// one: all that may differ.
+// The status member names the bench and the Front Panel entry exists only on the simulated one:
+// all that may differ.
 std::string withoutStatus(const std::string& out) {
-    std::istringstream in(out);
-    std::string kept;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(" \"status\": ", 0) != 0 && line.rfind(" \"m_FrontPanel\": ", 0) != 0) {
-            kept += line + "\n";
-        }
-    }
-    return kept;
+    return std::regex_replace(out, std::regex("\n \"(status|m_FrontPanel)\": [^\n]*"), "");
 }
 
 class AnalyzerBothWays : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsAndWindows) {
+TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsBusTextsAndWindows) {
     const std::string model = GetParam();
     const fs::path dir =
         fs::temp_directory_path() / ("zp-both-ways-" + model + "-" + std::to_string(getpid()));
@@ -83,20 +76,11 @@ TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsAndWindows) {
     };
     const RunResult inProcess = runJob({"--analyzer", "sim:" + model}, "in-process.log");
 
-    RunningProgram sim(kSim, {"--serve", "11=0 12=0 13=0", "--serve-analyzer", model + "=0"}, {},
-                       true);
-    const auto ports = servedPorts(sim);
-    ASSERT_EQ(ports.size(), 4u) << sim.err();
-    const auto resource = [](int port) {
-        return "TCPIP0::127.0.0.1::" + std::to_string(port) + "::SOCKET";
-    };
-    std::string bus;
-    for (std::size_t i = 1; i < ports.size(); ++i) {
-        bus +=
-            (i > 1 ? "," : "") + std::to_string(ports[i].first) + "=" + resource(ports[i].second);
-    }
-    const RunResult networked =
-        runJob({"--analyzer", resource(ports[0].second), "--bus", bus}, "networked.log");
+    RunningProgram sim(ZP_SIM_PATH, {"--serve", "11=0 12=0 13=0", "--serve-analyzer", model + "=0"},
+                       {}, true);
+    const Served s = served(sim);
+    ASSERT_EQ(s.count, 4u) << sim.err();
+    const RunResult networked = runJob({"--analyzer", s.analyzer, "--bus", s.bus}, "networked.log");
 
     ASSERT_EQ(inProcess.status, 0) << inProcess.out << inProcess.err;
     ASSERT_EQ(networked.status, 0) << networked.out << networked.err;
@@ -106,15 +90,15 @@ TEST_P(AnalyzerBothWays, MainJobGivesTheSameCallsAndWindows) {
         EXPECT_NE(networked.out.find(echo), std::string::npos) << echo;
     }
     // Both sweeps see the top of the pulse at 2 us: the generators pulse the device, also served.
-    std::size_t tops = 0;
-    for (auto at = networked.out.find("[2e-06, 0.18"); at != std::string::npos;
-         at = networked.out.find("[2e-06, 0.18", at + 1)) {
-        ++tops;
+    const std::regex top("\\[2e-06, 0\\.18");
+    EXPECT_EQ(std::distance(std::sregex_iterator(networked.out.begin(), networked.out.end(), top),
+                            std::sregex_iterator()),
+              2);
+    for (const char* prefix : {"ANA ", "BUS "}) {
+        const std::string calls = lines(dir / "in-process.log", prefix);
+        EXPECT_GT(calls.size(), 10000u) << prefix;
+        EXPECT_EQ(lines(dir / "networked.log", prefix), calls) << prefix;
     }
-    EXPECT_EQ(tops, 2u);
-    const std::string calls = lines(dir / "in-process.log", "ANA ");
-    EXPECT_GT(calls.size(), 10000u);
-    EXPECT_EQ(lines(dir / "networked.log", "ANA "), calls);
     EXPECT_EQ(sim.stop(), 0);
     fs::remove_all(dir);
 }

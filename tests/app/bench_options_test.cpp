@@ -2,20 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <sstream>
 
 #include "cli_fixture.h"
 #include "common/bench_options.h"
 #include "common/bench_wiring.h"
-#include "storage/temp_folder.h"
+#include "forms/golden.h"
 
 namespace zp::app {
 namespace {
-
-std::string expectedText(const std::string& name) {
-    return test::readBytes(clitest::expectedPath(name).string());
-}
 
 ParsedCommandLine cli(std::vector<std::string> args) {
     return parseCommandLine(args, Program::Cli);
@@ -62,36 +57,16 @@ TEST(BenchOptions, MakesTheBenchItDescribes) {
     EXPECT_EQ(err.str().rfind("zentra-pulse: ", 0), 0u) << err.str();
 }
 
+// Each program's help names its own options and nothing else; the actions come from their table,
+// a usage too long for the column with its help below it.
 TEST(BenchOptions, EarlyExitsAnswerHelpVersionModelsAndUsageErrors) {
-    const struct {
-        std::vector<std::string> args;
-        std::optional<int> status;
-        std::string out;
-        std::string err;
-    } cases[] = {
-        {{"show"}, std::nullopt, "", ""},
-        {{"--version"}, 0, std::string("zentra-pulse-cli ") + ZP_VERSION + "\n", ""},
-        {{"--list-models"}, 0, modelListText(), ""},
-        {{"--help"}, 0, expectedText("usage_cli.txt"), ""},
-        {{"--nope"},
-         2,
-         "",
-         "zentra-pulse-cli: unknown option '--nope'\nTry 'zentra-pulse-cli --help'.\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.front());
-        std::ostringstream out;
-        std::ostringstream err;
-        EXPECT_EQ(earlyExit(cli(c.args), Program::Cli, out, err), c.status);
-        EXPECT_EQ(out.str(), c.out);
-        EXPECT_EQ(err.str(), c.err);
+    test::Golden g(__FILE__);
+    for (const char* arg : {"show", "--version", "--list-models", "--help", "--nope"}) {
+        std::ostringstream out, err;
+        g(">", arg, earlyExit(cli({arg}), Program::Cli, out, err));
+        g.lines(clitest::replaced(out.str(), ZP_VERSION, "VERSION") + "! " + err.str());
     }
-    const std::string models = modelListText();
-    EXPECT_NE(models.find("kt655\tKT655A\tK71 M83 M84\t4\t3\n"), std::string::npos) << models;
-    EXPECT_NE(models.find("kt611\tKT611A\t-\t2\t1\n"), std::string::npos) << models;
-    // Each program's help names its own options and nothing else; the actions come from their
-    // table, a usage too long for the column with its help below it.
-    EXPECT_EQ(usageText(Program::Gui), expectedText("usage_gui.txt"));
+    g.lines(usageText(Program::Gui));
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <sstream>
+#include <regex>
 #include <stdexcept>
+#include <utility>
 
 namespace zp::testing {
 namespace {
@@ -37,110 +37,95 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, co
     return pid;
 }
 
-int statusOf(int raw) {
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-bool readSome(int fd, std::string& into) {
-    char buffer[4096];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    into.append(buffer, static_cast<std::size_t>(n));
-    return true;
-}
-
 }  // namespace
 
-// Collects what the child prints until both pipes close or the time is up; a child still printing
-// then is killed.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const Env& env, std::chrono::milliseconds timeout) {
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = spawn(program, args, env, outPipe[1], errPipe[1]);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    RunResult result;
+    RunningProgram p(program, args, env);
     const auto deadline = Clock::now() + timeout;
-    bool outOpen = true;
-    bool errOpen = true;
-    while ((outOpen || errOpen) && Clock::now() < deadline) {
-        pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0},
-                         {errOpen ? errPipe[0] : -1, POLLIN, 0}};
-        if (poll(fds, 2, 100) <= 0) continue;
-        if (fds[0].revents != 0) outOpen = readSome(outPipe[0], result.out);
-        if (fds[1].revents != 0) errOpen = readSome(errPipe[0], result.err);
+    while (p.read(deadline)) {
     }
-    close(outPipe[0]);
-    close(errPipe[0]);
-    if (outOpen || errOpen) kill(pid, SIGKILL);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    result.status = outOpen || errOpen ? -1 : statusOf(raw);
-    return result;
+    // Still printing when the time is up: killed.
+    const bool printing = Clock::now() >= deadline;
+    const int status = p.stop(printing ? SIGKILL : 0);
+    return {printing ? -1 : status, p.out(), p.err()};
 }
 
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
                                const Env& env, bool mergeOut) {
-    int errPipe[2];
-    if (pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
-    pid_ = spawn(program, args, env, mergeOut ? errPipe[1] : -1, errPipe[1]);
-    close(errPipe[1]);
-    errFd_ = errPipe[0];
+    int out[2], err[2];
+    if (pipe(err) != 0 || (!mergeOut && pipe(out) != 0)) throw std::runtime_error("pipe failed");
+    pid_ = spawn(program, args, env, mergeOut ? err[1] : out[1], err[1]);
+    if (!mergeOut) {
+        close(out[1]);
+        fds_[0] = out[0];
+    }
+    close(err[1]);
+    fds_[1] = err[0];
 }
 
 RunningProgram::~RunningProgram() {
     stop();
-    if (errFd_ >= 0) close(errFd_);
+    for (const int fd : fds_) close(fd);  // -1 when closed already: harmless
+}
+
+bool RunningProgram::read(Clock::time_point deadline) {
+    pollfd polled[2] = {{fds_[0], POLLIN, 0}, {fds_[1], POLLIN, 0}};
+    if (poll(polled, 2, 100) <= 0) return Clock::now() < deadline;
+    for (int i = 0; i < 2; ++i) {
+        char buffer[4096];
+        const ssize_t n = polled[i].revents == 0 ? 1 : ::read(fds_[i], buffer, sizeof buffer);
+        if (polled[i].revents != 0 && n > 0) text_[i].append(buffer, static_cast<std::size_t>(n));
+        if (n <= 0) close(std::exchange(fds_[i], -1));
+    }
+    return (fds_[0] >= 0 || fds_[1] >= 0) && Clock::now() < deadline;
 }
 
 bool RunningProgram::waitForErr(const std::string& text, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
-    while (err_.find(text) == std::string::npos) {
-        if (Clock::now() >= deadline) return false;
-        pollfd fd{errFd_, POLLIN, 0};
-        if (poll(&fd, 1, 100) > 0 && !readSome(errFd_, err_))
-            return err_.find(text) != std::string::npos;
+    while (err().find(text) == std::string::npos && read(deadline)) {
     }
-    return true;
+    return err().find(text) != std::string::npos;
 }
 
-int RunningProgram::stop() {
+int RunningProgram::stop(int signal) {
     if (pid_ < 0) return -1;
-    kill(pid_, SIGTERM);
+    if (signal != 0) kill(pid_, signal);
     int raw = 0;
-    for (int i = 0; i < 50; ++i) {
-        if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-            pid_ = -1;
-            return statusOf(raw);
-        }
-        usleep(100000);
+    bool ended = false;
+    for (int i = 0; i < 50 && !(ended = waitpid(pid_, &raw, WNOHANG) == pid_); ++i) usleep(100000);
+    if (!ended) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &raw, 0);
     }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &raw, 0);
     pid_ = -1;
-    return -1;
+    return ended && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 std::vector<std::pair<int, int>> servedPorts(RunningProgram& sim, const std::string& host) {
-    const std::string lead = "zentra-pulse-sim: serving ";
-    if (!sim.waitForErr("\n", std::chrono::seconds(10)) || sim.err().rfind(lead, 0) != 0) return {};
-    std::istringstream line(sim.err().substr(lead.size(), sim.err().find('\n') - lead.size()));
+    if (!sim.waitForErr("\n", std::chrono::seconds(10))) return {};
+    const std::string first = sim.err().substr(0, sim.err().find('\n'));
+    const std::string at = std::regex_replace(host, std::regex(R"([\[\].])"), R"(\$&)");
+    const std::string e = "(analyzer|[0-9]+) on " + at + ":([0-9]+)";
+    const std::regex entry(e);
+    if (!std::regex_match(first, std::regex("zentra-pulse-sim: serving " + e + "(, " + e + ")*")))
+        return {};
     std::vector<std::pair<int, int>> ports;
-    for (std::string entry; std::getline(line, entry, ',');) {
-        const std::size_t on = entry.find(" on " + host + ":");
-        if (on == std::string::npos) return {};
-        std::istringstream numbers(entry.replace(on, host.size() + 5, " "));
-        std::string name;  // a GPIB address, or "analyzer" (address -1)
-        int port = 0;
-        char more = 0;
-        if (!(numbers >> name >> port) || numbers >> more) return {};
-        if (name != "analyzer" && name.find_first_not_of("0123456789") != std::string::npos)
-            return {};
-        ports.emplace_back(name == "analyzer" ? -1 : std::stoi(name), port);
-    }
+    for (std::sregex_iterator it(first.begin(), first.end(), entry), end; it != end; ++it)
+        ports.emplace_back((*it)[1] == "analyzer" ? -1 : std::stoi((*it)[1]), std::stoi((*it)[2]));
     return ports;
+}
+
+Served served(RunningProgram& sim) {
+    Served s;
+    for (const auto& [address, port] : servedPorts(sim)) {
+        const std::string resource = "TCPIP0::127.0.0.1::" + std::to_string(port) + "::SOCKET";
+        if (address < 0) s.analyzer = resource;
+        if (address >= 0)
+            s.bus += (s.bus.empty() ? "" : ",") + std::to_string(address) + "=" + resource;
+        ++s.count;
+    }
+    return s;
 }
 
 }  // namespace zp::testing

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const Env& env = {},
                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-// A program left running; its stderr can be read while it runs. Killed at destruction.
+// A program left running, what it prints read while it runs. Stopped at destruction.
 class RunningProgram {
   public:
     // mergeOut: stdout goes to the same pipe as stderr, so waitForErr sees both.
@@ -33,16 +34,19 @@ class RunningProgram {
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
 
-    // Reads stderr until `text` appears or the time is up; true when it appeared.
+    // Reads what it prints for up to 100 ms; false once it closed both pipes or the time is up.
+    bool read(std::chrono::steady_clock::time_point deadline);
+    // Reads until stderr holds `text` or the time is up; true when it does.
     bool waitForErr(const std::string& text, std::chrono::milliseconds timeout);
-    const std::string& err() const { return err_; }
-    // SIGTERM, then the exit status (-1 if it had to be killed).
-    int stop();
+    const std::string& out() const { return text_[0]; }
+    const std::string& err() const { return text_[1]; }
+    // Sends `signal` (0: none), waits up to 5 s, then kills; the exit status, -1 when killed.
+    int stop(int signal = SIGTERM);
 
   private:
     pid_t pid_ = -1;
-    int errFd_ = -1;
-    std::string err_;
+    int fds_[2] = {-1, -1};  // stdout (none when merged) and stderr
+    std::string text_[2];
 };
 
 // The GPIB addresses and ports that zentra-pulse-sim's first line names ("zentra-pulse-sim: serving
@@ -50,5 +54,13 @@ class RunningProgram {
 // empty when the line is not of that form for `host`.
 std::vector<std::pair<int, int>> servedPorts(RunningProgram& sim,
                                              const std::string& host = "127.0.0.1");
+
+// What the programs are given for what a sim serves on 127.0.0.1: the analyzer's resource and the
+// --bus value for its generators; `count` the number of ports served.
+struct Served {
+    std::string analyzer, bus;
+    std::size_t count = 0;
+};
+Served served(RunningProgram& sim);
 
 }  // namespace zp::testing

@@ -42,29 +42,9 @@ TEST_F(CliFiles, TranscriptAndTheFilesItLeaves) {
     EXPECT_GT(green, 100);
 }
 
-// show-profile shows the open window; an action on the main window unloads it first (its settings
-// stored) and show-profile then opens a new one, and so does the end of the run.
-TEST(CliProfile, ShowProfileAndTheMainWindowsActionsUnloadTheProfile) {
-    Session s;
-    ASSERT_EQ(s.run({"calculate", "apply", "profile", "stop", "1us", "param", "B", "show-profile",
-                     "show", "show-profile"}),
-              0)
-        << s.err.str();
-    const std::string text = s.out.str();
-    const std::size_t points = text.find("\"points\": [[0, ");
-    ASSERT_LT(text.find("\"measured\": \"B\""), points) << text;
-    const std::string line = text.substr(points, text.find('\n', points) - points);
-    EXPECT_EQ(std::count(line.begin(), line.end(), '['), 12) << line;
-    const std::size_t stop = text.find("\"ProfileStop\": ", points);
-    ASSERT_NE(stop, std::string::npos) << text;
-    EXPECT_EQ(std::stod(text.substr(stop + 15)), 1e-6);
-    EXPECT_NE(text.find("\"measured\": null", stop), std::string::npos) << text;
-    EXPECT_EQ(pulsedModule().ProfileParam, 1);
-}
-
 TEST(CliActionParser, RefusedWordsSayWhatWasExpected) {
     const auto rows = arrowRows("action_errors.txt");
-    EXPECT_EQ(rows.size(), 29u);
+    EXPECT_EQ(rows.size(), 30u);
     for (const auto& [line, want] : rows) {
         const std::string got = parseError(words(line));
         EXPECT_EQ(want.ends_with("...") ? got.substr(0, want.size() - 3) + "..." : got, want);

@@ -18,6 +18,7 @@
 #include "common/cli_actions.h"
 #include "common/console_interaction.h"
 #include "core/pulsed_module.h"
+#include "forms/golden.h"
 
 namespace zp::app::clitest {
 
@@ -73,14 +74,9 @@ struct Session {
     std::unique_ptr<MainForm> form;
 };
 
-// The message of the ActionError that parsing the words raises, "(parsed)" when none.
+// The message of the ActionError that parsing the words raises, "(nothing thrown)" when none.
 inline std::string parseError(const std::vector<std::string>& actions) {
-    try {
-        parseActions(actions);
-    } catch (const ActionError& e) {
-        return e.what();
-    }
-    return "(parsed)";
+    return test::thrown<ActionError>([&] { parseActions(actions); });
 }
 
 inline std::string replaced(std::string text, const std::string& from, const std::string& to) {

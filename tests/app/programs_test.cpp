@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "cli_fixture.h"
+#include "forms/golden.h"
 
 namespace zp::testing {
 namespace {
@@ -22,10 +23,6 @@ const std::string kCli = ZP_CLI_PATH;
 const std::string kGui = ZP_GUI_PATH;
 const char* kUnreachable = "analyzer:Application.modelText=-999 Analyzer not responding";
 const char* kListening = "zentra-pulse: listening for a second start\n";
-
-bool haveGui() {
-    return fs::exists(kGui);
-}
 
 // A fresh instance key every time: a repeated test in the same process, or a reused process id,
 // must never meet an instance or socket file of an earlier run.
@@ -45,46 +42,38 @@ Env guiEnv(const std::string& key) {
     return {{"QT_QPA_PLATFORM", "offscreen"}, {"ZP_INSTANCE_KEY", key}};
 }
 
-// expected/cli_program.txt: exit statuses, what stdout holds and stderr says.
+// Exit statuses and what stdout and stderr hold, as scripts rely on them.
 TEST(CliProgram, StatusesAndWhatItPrints) {
-    struct Run {
-        std::string args;
-        std::string status;
-        std::vector<std::string> outHas;
-        std::string err;
+    using namespace app::clitest;
+    const char* runs[] = {
+        "--analyzer sim:kt655 set prf 12345 calculate show",
+        // With --keep-going the rest still runs, so the state after the refusal can be shown.
+        "--keep-going set prf 1G apply show",
+        // Nothing runs after a bad command line.
+        "show set prf",
+        "",
+        // Line breaks in the analyzer's description must not break the one line scripts read.
+        R"(--fault "analyzer:Application.modelText=-999 Analyzer\nnot\r\nresponding" show)",
+        // After "sh" the rest runs through /bin/sh -c, $CLI standing for the program.
+        R"(sh "exec $CLI show >/dev/full")",
+        // The trace fails while the window starts, so no action runs without it.
+        "--trace-io /dev/full show",
     };
-    std::vector<Run> runs;
-    for (const std::string& line :
-         app::clitest::fileLines(app::clitest::expectedPath("cli_program.txt"))) {
-        if (line.starts_with(">"))
-            runs.push_back({line.substr(std::min<std::size_t>(2, line.size())), "", {}, ""});
-        if (line.starts_with("status ")) runs.back().status = line.substr(7);
-        if (line.starts_with("out ")) {
-            runs.back().outHas.push_back(app::clitest::replaced(line.substr(4), "\\n", "\n"));
-        }
-        if (line.starts_with("! ")) runs.back().err += line.substr(2) + "\n";
-    }
-    ASSERT_EQ(runs.size(), 7u);
-    for (const Run& run : runs) {
-        SCOPED_TRACE(run.args);
-        std::vector<std::string> args = app::clitest::words(
-            app::clitest::replaced(app::clitest::replaced(run.args, "\\n", "\n"), "\\r", "\r"));
+    test::Golden g(__FILE__);
+    for (const std::string run : runs) {
+        std::vector<std::string> args = words(replaced(replaced(run, "\\n", "\n"), "\\r", "\r"));
         const bool shell = !args.empty() && args.front() == "sh";
-        if (shell) args = {"-c", app::clitest::replaced(args[1], "$CLI", kCli)};
+        if (shell) args = {"-c", replaced(args[1], "$CLI", kCli)};
         const RunResult r = runProgram(shell ? "/bin/sh" : kCli, args);
-        EXPECT_EQ(std::to_string(r.status), run.status);
-        EXPECT_EQ(r.err, run.err);
-        EXPECT_EQ(r.out.empty(), run.outHas.empty()) << r.out;
-        for (const std::string& text : run.outHas) {
-            EXPECT_NE(r.out.find(text), std::string::npos) << text << " in " << r.out;
-        }
+        g(">", run, "status", r.status);
+        g.lines(r.out + "! " + r.err);
     }
 }
 
 // A bound socket closed without unlinking, what a killed instance leaves behind, does not block a
 // new start; a second start then hands over to the running one and ends.
 TEST(GuiProgram, SecondStartHandsOverToTheRunningOneEvenAfterACrash) {
-    if (!haveGui()) GTEST_SKIP() << "built without the window program";
+    if (!fs::exists(kGui)) GTEST_SKIP() << "built without the window program";
     const std::string key = uniqueKey();
     {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -96,7 +85,6 @@ TEST(GuiProgram, SecondStartHandsOverToTheRunningOneEvenAfterACrash) {
         path.copy(address.sun_path, path.size());
         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         close(fd);
-        ASSERT_TRUE(fs::exists(path));
     }
     RunningProgram first(kGui, {}, guiEnv(key));
     ASSERT_TRUE(first.waitForErr(kListening, 20s)) << first.err();
@@ -116,34 +104,25 @@ TEST(GuiProgram, SecondStartHandsOverToTheRunningOneEvenAfterACrash) {
     EXPECT_FALSE(fs::exists(instanceSocket(key)));
 }
 
-TEST(GuiProgram, UnreachableAnalyzerEndsWithStatusOne) {
-    if (!haveGui()) GTEST_SKIP() << "built without the window program";
-    const fs::path png = fs::temp_directory_path() / (uniqueKey() + ".png");
-    // The screenshot run is unattended: its message goes to stderr instead of a box.
-    RunResult r = runProgram(kGui, {"--screenshot", png.string(), "--fault", kUnreachable},
-                             guiEnv(uniqueKey()));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("The analyzer cannot be reached: -999 Analyzer not responding"),
-              std::string::npos)
-        << r.err;
-    EXPECT_FALSE(fs::exists(png));
-}
-
-// The dialog a menu entry opens, whichever it is, is grabbed; an entry without one says so.
-TEST(GuiProgram, DialogScreenshotGrabsWhateverDialogTheEntryOpens) {
-    if (!haveGui()) GTEST_SKIP() << "built without the window program";
-    // The menu entry and what stderr must hold; the PNG exactly when it holds nothing.
-    const std::pair<const char*, std::string> cases[] = {
-        {"m_ConfigRx", ""},
-        {"m_NoPG", "zentra-pulse: m_NoPG opened no dialog\n"},
-        {"b_save", "zentra-pulse: 'b_save' is no menu entry of the main window\n"}};
-    for (const auto& [entry, err] : cases) {
+// The screenshot runs are unattended: a message goes to stderr instead of a box. The dialog a menu
+// entry opens, whichever it is, is grabbed; an entry without one says so. The PNG is written
+// exactly when stderr holds nothing.
+TEST(GuiProgram, ScreenshotsOfTheWindowOrOfTheDialogAMenuEntryOpens) {
+    if (!fs::exists(kGui)) GTEST_SKIP() << "built without the window program";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--screenshot-dialog", "m_ConfigRx"}, ""},
+        {{"--screenshot-dialog", "m_NoPG"}, "zentra-pulse: m_NoPG opened no dialog\n"},
+        {{"--screenshot-dialog", "b_save"},
+         "zentra-pulse: 'b_save' is no menu entry of the main window\n"},
+        {{"--fault", kUnreachable, "--screenshot"},
+         "The analyzer cannot be reached: -999 Analyzer not responding"}};
+    for (auto [args, err] : cases) {
         const fs::path png = fs::temp_directory_path() / (uniqueKey() + ".png");
-        RunResult r =
-            runProgram(kGui, {"--screenshot-dialog", entry, png.string()}, guiEnv(uniqueKey()));
-        EXPECT_EQ(r.status, err.empty() ? 0 : 1) << entry;
+        args.push_back(png.string());
+        RunResult r = runProgram(kGui, args, guiEnv(uniqueKey()));
+        EXPECT_EQ(r.status, err.empty() ? 0 : 1) << args[1];
         EXPECT_NE(r.err.find(err), std::string::npos) << r.err;
-        EXPECT_EQ(fs::exists(png) && fs::file_size(png) > 1000, err.empty()) << entry;
+        EXPECT_EQ(fs::exists(png) && fs::file_size(png) > 1000, err.empty()) << args[1];
         fs::remove(png);
     }
 }

@@ -5,17 +5,14 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iomanip>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "child_process.h"
 #include "cli_fixture.h"
+#include "forms/golden.h"
 #include "transport/raw_socket_link.h"
 
 namespace zp::testing {
@@ -116,11 +113,7 @@ TEST(SimServerProgram, RunningOutOfFilesNeitherSpinsNorStopsService) {
 TEST(SimServerProgram, HelpNamesEveryOptionAndBadArgumentsEndWithStatusTwo) {
     const RunResult help = runProgram(kSim, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option :
-         {"--serve ADDRESS=PORT", "--serve-analyzer MODEL=PORT", "--analyzer-map FILE",
-          "--bind ADDR", "--idle-timeout SECONDS", "--help", "[::1]:5025", "64 clients"}) {
-        EXPECT_NE(help.out.find(option), std::string::npos) << option;
-    }
+    test::Golden(__FILE__).lines(help.out);
     const auto rows = app::clitest::arrowRows("sim_usage_errors.txt");
     EXPECT_EQ(rows.size(), 18u);
     for (const auto& [args, message] : rows) {

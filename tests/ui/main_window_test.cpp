@@ -13,12 +13,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QWheelEvent>
 #include <QWindow>
 #include <functional>
 
 #include "forms/form_fixture.h"
+#include "forms/golden.h"
 #include "ui/front_panel_keys.h"
 #include "ui/front_panel_window.h"
 #include "ui/numeric_entry.h"
@@ -71,9 +73,7 @@ TEST(MainWindow, EveryControlOfTheTableIsShownUnderItsName) {
                     row >= 0 ? ControlRegistry::rowName(item.name, row) : item.name;
                 QObject* o = w.find<QObject>(QString::fromStdString(name));
                 ASSERT_NE(o, nullptr) << name;
-                if (row >= 0) {
-                    EXPECT_EQ(o->property("row"), row) << name;
-                }
+                EXPECT_TRUE(row < 0 || o->property("row") == row) << name;
                 if (item.kind == ControlKind::Entry) {
                     const EntryField& f = ControlRegistry::fieldOf(item, row);
                     EXPECT_EQ(qobject_cast<NumericEntry*>(o)->text().toStdString(),
@@ -83,119 +83,119 @@ TEST(MainWindow, EveryControlOfTheTableIsShownUnderItsName) {
                 }
                 const Control& c = ControlRegistry::controlOf(item, row);
                 EXPECT_EQ(shownCaption(o).toStdString(), c.caption) << name;
-                if (!qobject_cast<QMenu*>(o)) {
-                    EXPECT_EQ(o->property("enabled").toBool(), c.enabled) << name;
-                }
-                if (auto* action = qobject_cast<QAction*>(o)) {
-                    EXPECT_EQ(action->isCheckable(), item.checkable) << name;
-                }
+                EXPECT_TRUE(qobject_cast<QMenu*>(o) || o->property("enabled").toBool() == c.enabled)
+                    << name;
+                const auto* action = qobject_cast<QAction*>(o);
+                EXPECT_TRUE(!action || action->isCheckable() == item.checkable) << name;
             }
         }
     }
 }
 
+// Each step and what the widgets show after it. Leaving the box after Enter is not a second entry.
 TEST(MainWindow, EveryChangeRefreshesTheWindowAndItsStatusLineOnce) {
     Window w("kt622");
-    FormBinder& binder = w.window->binder();
-    const auto refreshes = [&](const std::function<void()>& act) {
-        const int before = binder.refreshCount();
-        act();
-        return binder.refreshCount() - before;
-    };
-    auto* status = w.find<QLabel>("lbl_status");
-    EXPECT_EQ(status->text(), "KT622A K71 M81 (simulated) - Calculate needed");
+    test::Golden g(__FILE__);
     auto* prf = w.find<NumericEntry>("VexoEdit_prf");
-    EXPECT_EQ(refreshes([&] { typeAndEnter(prf, "10k"); }), 1);
-    EXPECT_EQ(w.find<NumericEntry>("VexoEdit_pri")->text(), "100 usec");
-    // Leaving the box after Enter is not a second entry.
-    EXPECT_EQ(refreshes([&] {
-                  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-                  QApplication::sendEvent(prf, &out);
-              }),
-              0);
-    EXPECT_EQ(refreshes([&] { key(w.find<NumericEntry>("VexoEdit_IFBW"), Qt::Key_Up); }), 1);
-    EXPECT_EQ(refreshes([&] { w.find<QCheckBox>("chk_FixedPRF")->click(); }), 1);
-    EXPECT_FALSE(isTrue(w.form->state().FixedPRF));
-    EXPECT_EQ(refreshes([&] { w.window->trigger("m_ConverterMeas"); }), 1);
-    EXPECT_TRUE(w.find<QAction>("m_ConverterMeas")->isChecked());
-    EXPECT_EQ(refreshes([&] { w.find<QPushButton>("b_calculate")->click(); }), 1);
-    EXPECT_TRUE(w.find<QPushButton>("b_apply")->isEnabled());
-    EXPECT_FALSE(w.find<QLabel>("lbl_DutyCycle")->text().isEmpty());
-    EXPECT_EQ(status->text(), "KT622A K71 M81 (simulated) - Calculated");
-    EXPECT_EQ(w.changes, 5);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"start", [] {}},
+        {"prf 10k", [&] { typeAndEnter(prf, "10k"); }},
+        {"leave prf",
+         [&] {
+             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+             QApplication::sendEvent(prf, &out);
+         }},
+        {"ifbw up", [&] { key(w.find<NumericEntry>("VexoEdit_IFBW"), Qt::Key_Up); }},
+        {"fixed prf", [&] { w.find<QCheckBox>("chk_FixedPRF")->click(); }},
+        {"converter", [&] { w.window->trigger("m_ConverterMeas"); }},
+        {"calculate", [&] { w.find<QPushButton>("b_calculate")->click(); }},
+    };
+    for (const auto& [step, act] : steps) {
+        const int before = w.window->binder().refreshCount();
+        act();
+        g(step, w.window->binder().refreshCount() - before, w.changes,
+          w.find<QLabel>("lbl_status")->text().toStdString(),
+          w.find<NumericEntry>("VexoEdit_pri")->text().toStdString(),
+          w.find<QCheckBox>("chk_FixedPRF")->isChecked(),
+          w.find<QAction>("m_ConverterMeas")->isChecked(),
+          w.find<QPushButton>("b_apply")->isEnabled(),
+          w.find<QLabel>("lbl_DutyCycle")->text().toStdString());
+    }
 }
 
 // Enter brings the old value back; leaving the field keeps the typed text and the focus and stops
 // the click that left it. Either way the rules do not run and the reason stays visible.
 TEST(MainWindow, RefusedEntriesShowTheirReasonAndChangeNothing) {
     Window w("kt622");
+    test::Golden g(__FILE__);
     auto* prf = w.find<NumericEntry>("VexoEdit_prf");
-    const auto expectRefused = [&](const char* text) {
-        EXPECT_EQ(prf->text(), text);
-        EXPECT_DOUBLE_EQ(w.form->VexoEdit_prf.value(), 5000.0);
-        EXPECT_TRUE(prf->property("invalid").toBool());
-        EXPECT_FALSE(prf->lastError().isEmpty());
-        EXPECT_EQ(prf->toolTip(), prf->lastError());
-        EXPECT_EQ(w.window->statusBar()->currentMessage(), prf->lastError());
-        EXPECT_EQ(w.changes, 0);
+    auto* calculate = w.find<QPushButton>("b_calculate");
+    // The box's text, the value, its red frame and reason, whether its tool tip and the status
+    // line show that reason, the changes, its focus and whether Calculate ran.
+    const auto shown = [&](const char* step) {
+        g(step, prf->text().toStdString(), w.form->VexoEdit_prf.value(),
+          prf->property("invalid").toBool(), prf->lastError().toStdString(),
+          prf->toolTip() == prf->lastError(),
+          w.window->statusBar()->currentMessage() == prf->lastError(), w.changes, prf->hasFocus(),
+          w.form->b_apply.enabled);
     };
     for (const char* bad : {"1G", "abc", "-5"}) {
-        SCOPED_TRACE(bad);
         typeAndEnter(prf, bad);
-        expectRefused("5 kHz");
+        shown(bad);
     }
-
-    auto* calculate = w.find<QPushButton>("b_calculate");
     focus(w, prf);
     prf->selectAll();
     for (QChar c : QStringLiteral("5x")) key(prf, 0, QString(c));
     calculate->setFocus(Qt::MouseFocusReason);  // the press on Calculate
     calculate->click();
     QApplication::processEvents();
-    EXPECT_TRUE(prf->hasFocus());
-    expectRefused("5x");
-    EXPECT_FALSE(w.form->b_apply.enabled) << "Calculate must not run on the old value";
-
+    shown("5x, Calculate");
     key(prf, Qt::Key_Escape);  // thrown away: the click works again
-    EXPECT_EQ(prf->text(), "5 kHz");
-    EXPECT_FALSE(prf->property("invalid").toBool());
+    shown("Escape");
     calculate->click();
-    EXPECT_TRUE(w.form->b_apply.enabled);
+    shown("Calculate");
     typeAndEnter(prf, "6k");
-    EXPECT_TRUE(prf->lastError().isEmpty());
-    EXPECT_TRUE(w.window->statusBar()->currentMessage().isEmpty());
+    shown("6k");
 }
 
 // The wheel steps only the focused field, one step per notch; scrolling past the form changes
 // nothing.
 TEST(MainWindow, TheWheelStepsOnlyTheFocusedField) {
     Window w("kt622");
+    test::Golden g(__FILE__);
     auto* delay = w.find<NumericEntry>("VexoEdit_delay(1)");
-    EXPECT_FALSE(wheel(delay));
-    EXPECT_EQ(w.changes, 0);
+    const auto turn = [&](int notches) {
+        const bool took = wheel(delay, notches);
+        g(notches, took, w.changes, w.form->VexoEdit_delay[1].value(), delay->text().toStdString());
+    };
+    turn(1);
     focus(w, delay);
-    EXPECT_TRUE(wheel(delay, 2));
-    const double twoUp = w.form->VexoEdit_delay[1].value();
-    EXPECT_TRUE(wheel(delay, -1));
-    EXPECT_LT(w.form->VexoEdit_delay[1].value(), twoUp);
-    EXPECT_GT(w.form->VexoEdit_delay[1].value(), 0.0);
-    EXPECT_EQ(w.changes, 3);
+    turn(2);
+    turn(-1);
 }
 
+// The dialogs' widgets drive their models: a click on High of the gain dialog's second frame, on
+// the sixth generator row's Enabled box, and OK; the state and the main window follow.
 TEST(MainWindow, DialogsBindToTheirModelsAndHandlersPlugIntoTheModel) {
-    Window w("kt622");
-    // The gain dialog's widgets drive its model: a click on High of the second frame and OK.
-    QString shown;
-    w.ui.onModal([&](QWidget& dialog) {
-        shown = dialog.windowTitle() + "|" + dialog.findChild<QGroupBox*>("frm_Gain2")->title() +
-                "|" + QString::number(dialog.findChildren<QRadioButton*>().size());
-        dialog.findChild<QRadioButton*>("ob_Gain2(2)")->click();
-        dialog.findChild<QPushButton*>("b_OKButton")->click();
-    });
-    w.window->trigger("m_ConfigRx");
+    Window w("kt655");
+    test::Golden g(__FILE__);
+    for (const auto& [entry, click] :
+         {std::pair{"m_ConfigRx", "ob_Gain2(2)"}, std::pair{"m_ConfigPG", "chk_enabled(5)"}}) {
+        w.ui.onModal([&](QWidget& dialog) {
+            const auto* frame = dialog.findChild<QGroupBox*>("frm_Gain2");
+            g(entry, dialog.windowTitle().toStdString(), dialog.height(),
+              frame ? frame->title().toStdString() : "-",
+              dialog.findChildren<QRadioButton*>().size(),
+              dialog.findChildren<QWidget*>(QRegularExpression("\\(5\\)$")).size());
+            dialog.findChild<QAbstractButton*>(click)->click();
+            dialog.findChild<QPushButton*>("b_OKButton")->click();
+            g(dialog.isVisible());
+        });
+        w.window->trigger(entry);
+    }
     w.ui.onModal({});
-    EXPECT_EQ(shown, "Receiver Gain Configuration|R1 Receiver Gain|20");
-    EXPECT_EQ(w.form->state().ReceiverGains, (std::vector<std::int16_t>{3, 2, 3, 3}));
+    g(w.form->state().ReceiverGains, w.form->state().SReadRow(5).enabled,
+      w.form->VexoEdit_width[5].enabled());
 
     int applied = 0;
     w.form->controls().setHandler("b_apply", [&] { ++applied; });

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <utility>
 
+#include "forms/golden.h"
 #include "forms/profile_form.h"
 #include "ui/profile_window.h"
 #include "ui/trace_plot.h"
@@ -67,37 +69,32 @@ TEST(ProfileWindow, EveryControlSitsWhereTheTablePlacesIt) {
     }
 }
 
+// While the sweep runs the bar shows its points and the close box is refused; after it, the bar
+// goes, the trace is drawn, and a format click redraws it once.
 TEST(ProfileWindow, ASweepIsDrawnAndAFormatChangeRedrawsIt) {
     Profile p("kt611");  // external generators: the bar moves per point
+    test::Golden g(__FILE__);
     p.window->show();
     auto* bar = p.find<QProgressBar>("pgb_meas");
-    int barMaximum = -1;
-    bool barShown = false;
-    bool closedWhileRunning = true;
     QTimer::singleShot(0, p.window.get(), [&] {
-        barShown = bar->isVisible();
-        barMaximum = bar->maximum();
         p.window->close();
-        closedWhileRunning = !p.window->isVisible();
+        g("running", bar->isVisible(), bar->maximum(), p.window->isVisible());
     });
     p.window->trigger(QStringLiteral("b_meas"));
-    EXPECT_TRUE(barShown);
-    EXPECT_EQ(barMaximum, p.form->StepCount);
-    EXPECT_FALSE(closedWhileRunning) << "the close box is refused while the sweep runs";
-    EXPECT_FALSE(bar->isVisible());
-    ASSERT_EQ(p.form->display().traces().size(), 1u);
-    EXPECT_EQ(p.form->display().traces()[0].shownPoints(), p.form->StepCount + 1);
-    EXPECT_EQ(p.form->display().valueFormat(), 0);
-
-    const int redraws = p.form->display().redrawCount();
+    const TraceDisplay& d = p.form->display();
+    int redraws = d.redrawCount();
+    const auto shown = [&](const char* step) {
+        g(step, p.form->StepCount, bar->isVisible(), d.traces().size(),
+          d.traces().empty() ? -1 : d.traces()[0].shownPoints(), d.valueFormat(),
+          d.redrawCount() - std::exchange(redraws, d.redrawCount()),
+          p.find<QRadioButton>("ob_format(0)")->isChecked(),
+          p.find<QRadioButton>("ob_format(2)")->isChecked());
+    };
+    shown("swept");
     p.find<QRadioButton>("ob_format(2)")->click();
-    EXPECT_EQ(p.form->display().valueFormat(), 2);
-    EXPECT_EQ(p.form->display().redrawCount(), redraws + 1);
-    EXPECT_TRUE(p.find<QRadioButton>("ob_format(2)")->isChecked());
-    EXPECT_FALSE(p.find<QRadioButton>("ob_format(0)")->isChecked());
-
+    shown("format 2");
     p.window->close();
-    EXPECT_FALSE(p.window->isVisible()) << "closes once the sweep is over";
+    g("closed", p.window->isVisible());
 }
 
 }  // namespace

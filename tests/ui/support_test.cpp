@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <csignal>
 
+#include "forms/golden.h"
 #include "ui/help_viewer.h"
 #include "ui/single_instance.h"
 #include "ui/stop_signals.h"
@@ -21,45 +22,52 @@
 namespace zp::ui::testing {
 namespace {
 
-TEST(QtFileFilter, TurnsDescriptionPatternPairsIntoQtFilters) {
-    EXPECT_EQ(qtFileFilter("Zentra Pulsed Config (*.zpc)|*.zpc"), "Zentra Pulsed Config (*.zpc)");
-    EXPECT_EQ(qtFileFilter("Touchstone|*.s1p|Comma delimited|*.prn;*.csv"),
-              "Touchstone (*.s1p);;Comma delimited (*.prn *.csv)");
-    EXPECT_EQ(qtFileFilter(""), "");
-}
-
-TEST(QtFileFilter, ASavedNameWithoutExtensionGetsTheFirstPatternsExtension) {
-    EXPECT_EQ(defaultSuffix("Zentra Pulsed Config (*.zpc)|*.zpc"), "zpc");
-    EXPECT_EQ(defaultSuffix("Comma delimited|*.prn;*.csv"), "prn");
-    for (const char* none : {"All|*", "Any|*.*", "Config", ""}) EXPECT_EQ(defaultSuffix(none), "");
+// "Description|patterns|..." as Qt filters, and the extension a saved name without one gets.
+TEST(QtFileFilter, TurnsDescriptionPatternPairsIntoQtFiltersAndASuffix) {
+    test::Golden g(__FILE__);
+    for (const char* filter :
+         {"Zentra Pulsed Config (*.zpc)|*.zpc", "Touchstone|*.s1p|Comma delimited|*.prn;*.csv",
+          "Comma delimited|*.prn;*.csv", "All|*", "Any|*.*", "Config", ""}) {
+        g(filter, qtFileFilter(filter).toStdString(), defaultSuffix(filter).toStdString());
+    }
 }
 
 // The busy pointer never stacks and always comes back; the wait frames go on the sweep's window
 // (a control may keep its own pointer) and leave with it.
 TEST(QtInteraction, PointersNeverStackAndAlwaysComeBack) {
+    for (int i = 1; i <= 3; ++i) {  // three frames of our own with their hot spot
+        const QCursor c = waitPointer(i);
+        EXPECT_EQ(c.hotSpot(), QPoint(11, 15));
+        EXPECT_EQ(c.pixmap().size(), QSize(32, 32));
+        EXPECT_NE(c.pixmap().toImage(), waitPointer(i % 3 + 1).pixmap().toImage());
+    }
+    EXPECT_EQ(waitFrame(0).toImage(), waitPointer(1).pixmap().toImage());
     {
+        test::Golden g(__FILE__);
         QtInteraction ui({});
         QWidget window;
         ui.setPointerHost(&window);
-        ui.setPointer(Pointer::Wait2);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(window.cursor().pixmap().toImage(), waitFrame(2).toImage());
-        EXPECT_EQ(window.cursor().hotSpot(), QPoint(11, 15));
-        ui.setPointer(Pointer::Busy);
-        ASSERT_NE(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
-        ui.setPointer(Pointer::Wait3);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        ui.setPointer(Pointer::Busy);
-        ui.setPointer(Pointer::Normal);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+        // After each step: the application's pointer (-1: none) and the window's (its shape,
+        // whether it is the second wait frame, its hot spot).
+        const auto shown = [&](const char* step) {
+            const QCursor* app = QApplication::overrideCursor();
+            const QCursor own = window.cursor();
+            g(step, app ? app->shape() : -1, own.shape(),
+              own.pixmap().toImage() == waitFrame(2).toImage(), own.hotSpot().x(),
+              own.hotSpot().y());
+        };
+        const std::pair<const char*, Pointer> steps[] = {
+            {"wait2", Pointer::Wait2}, {"busy", Pointer::Busy}, {"wait3", Pointer::Wait3},
+            {"busy", Pointer::Busy},   {"busy", Pointer::Busy}, {"normal", Pointer::Normal}};
+        for (const auto& [step, pointer] : steps) {
+            ui.setPointer(pointer);
+            shown(step);
+        }
         {
             BusyPointer busy(ui);
-            EXPECT_NE(QApplication::overrideCursor(), nullptr);
+            shown("BusyPointer");
         }
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        shown("BusyPointer gone");
         ui.setPointer(Pointer::Busy);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "ending while busy puts it back";
@@ -67,35 +75,23 @@ TEST(QtInteraction, PointersNeverStackAndAlwaysComeBack) {
 
 TEST(QtInteraction, BoxesShowPlainTextWithTheIconOfTheirKind) {
     QtInteraction ui({});
-    const QString reply = "<img src=\"file:///etc/hosts\"><b>-113</b> Undefined header";
-    for (const auto icon :
-         {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Question}) {
-        SCOPED_TRACE(icon);
-        const QLabel* shown = nullptr;
-        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
-        QTimer answer;  // reads the box while it is up, then presses Yes
-        answer.callOnTimeout([&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (box == nullptr || !box->isVisible()) continue;
-                shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                EXPECT_EQ(shown->textFormat(), Qt::PlainText);
-                EXPECT_EQ(shown->text(), reply);
-                shownIcon = box->icon();
-                box->done(QMessageBox::Yes);
-            }
-        });
-        answer.start(10);
-        if (icon == QMessageBox::Question) {
-            EXPECT_TRUE(ui.ask(reply.toStdString()));
-        } else {
-            ui.message(reply.toStdString(), icon == QMessageBox::Warning
-                                                ? MessageKind::Warning
-                                                : MessageKind::Information);
+    test::Golden g(__FILE__);
+    const std::string reply = "<img src=\"file:///etc/hosts\"><b>-113</b> Undefined header";
+    QTimer answer;  // notes each box while it is up, then presses Yes
+    answer.callOnTimeout([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box == nullptr || !box->isVisible()) continue;
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            g(box->windowTitle().toStdString(), box->icon(), label->textFormat(),
+              label->text().toStdString());
+            box->done(QMessageBox::Yes);
         }
-        EXPECT_NE(shown, nullptr);
-        EXPECT_EQ(shownIcon, icon);
-    }
+    });
+    answer.start(10);
+    ui.message(reply, MessageKind::Information);
+    ui.message(reply, MessageKind::Warning);
+    g("answer", ui.ask(reply));
 }
 
 // Only existing files inside the manual folder are shown; anything else shows our manual with a
@@ -115,7 +111,6 @@ TEST(HelpFiles, ShowHelpOpensTheTopicOfTheNamedFileOrOfOurManual) {
     write("manual2/x.html", "x");
     const QString manual = root.filePath("manual");
     const QString page = manual + "/zentra-pulse.html";
-    const QString secret = root.filePath("elsewhere/secret.html");
     EXPECT_TRUE(checkHelpFile(page, {manual}).ok());
     // ".." cannot climb out, and a folder whose name merely starts like the manual's is not it.
     for (const QString& bad : {manual + "/../elsewhere/secret.html",
@@ -124,47 +119,33 @@ TEST(HelpFiles, ShowHelpOpensTheTopicOfTheNamedFileOrOfOurManual) {
     }
     EXPECT_FALSE(checkHelpFile(page, {}).ok());
 
+    test::Golden g(__FILE__);
+    const auto rooted = [&](QString s) {
+        return s.replace(QFileInfo(root.path()).canonicalFilePath(), "$ROOT")
+            .replace(root.path(), "$ROOT")
+            .toStdString();
+    };
     QtInteraction ui({manual});
     ui.setUnattended(true);
-    const struct {
-        QString file;
-        std::optional<std::string> error;
-        QString note;
-    } cases[] = {
-        {page, std::nullopt, ""},
-        {secret, std::nullopt,
-         "The help file \"" + secret +
-             "\" is not part of the Zentra Pulse manual. This is the Zentra Pulse manual."},
-        {manual + "/nothing.html", std::nullopt,
-         "The help file \"" + manual +
-             "/nothing.html\" was not found. This is the Zentra Pulse manual."},
-        {"", "-113 Undefined\nheader",
-         "The analyzer named no help file (-113 Undefined header). This is the Zentra Pulse "
-         "manual."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.note.toStdString());
-        EXPECT_TRUE(ui.showHelp({c.file.toStdString(), 1114, c.error}));
+    const std::pair<QString, std::optional<std::string>> cases[] = {
+        {page, {}},
+        {root.filePath("elsewhere/secret.html"), {}},
+        {manual + "/nothing.html", {}},
+        {"", "-113 Undefined\nheader"}};
+    for (const auto& [file, error] : cases) {
+        EXPECT_TRUE(ui.showHelp({file.toStdString(), 1114, error}));
         ASSERT_NE(ui.helpViewer(), nullptr);
-        EXPECT_TRUE(ui.helpViewer()->isVisible());
-        const QUrl shown = ui.helpViewer()->browser()->source();
-        EXPECT_EQ(shown.toLocalFile(), QFileInfo(page).canonicalFilePath());
-        EXPECT_EQ(shown.fragment(), "topic-1114");
-        EXPECT_EQ(ui.helpViewer()->note()->text(), c.note);
-        EXPECT_EQ(ui.helpViewer()->note()->isVisibleTo(ui.helpViewer()), !c.note.isEmpty());
+        const HelpViewer& v = *ui.helpViewer();
+        g(rooted(file), v.isVisible(), rooted(v.browser()->source().toString()),
+          rooted(v.note()->text()), v.note()->isVisibleTo(&v));
     }
-    EXPECT_TRUE(ui.lastMessage().isEmpty());
+    g(ui.lastMessage().toStdString());
     ui.helpViewer()->close();
 
     QtInteraction lost({root.filePath("elsewhere")});
     lost.setUnattended(true);
-    EXPECT_FALSE(lost.showHelp({"", 1114, "-113 Undefined header"}));
-    EXPECT_EQ(lost.helpViewer(), nullptr);
-    EXPECT_EQ(lost.lastMessage(),
-              "The analyzer named no help file (-113 Undefined header). The "
-              "Zentra Pulse manual was not found in " +
-                  root.filePath("elsewhere") + ".");
-    EXPECT_EQ(lost.lastMessageKind(), MessageKind::Warning);
+    const bool opened = lost.showHelp({"", 1114, "-113 Undefined header"});
+    g(opened, lost.helpViewer() == nullptr, rooted(lost.lastMessage()), lost.lastMessageKind());
 }
 
 TEST(SingleInstance, KeyIsPerUserAndDisplayUnlessOverridden) {

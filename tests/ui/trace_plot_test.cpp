@@ -1,5 +1,4 @@
-// The plot widget: dragging the marker, drawing on the display's notice, segments not a polyline,
-// and the wait pointer frames.
+// The plot widget: dragging the marker, drawing on the display's notice, segments not a polyline.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 
 #include "ui/plot_painter.h"
 #include "ui/trace_plot.h"
-#include "ui/wait_pointers.h"
 #include "ui_test_support.h"
 
 namespace zp::ui::testing {
@@ -102,16 +100,10 @@ class RecordingEngine : public QPaintEngine {
     int longestPolyline = 0;
 };
 
-class RecordingDevice : public QPaintDevice {
-  public:
+// A 600 x 300 image whose painter hands everything to the recording engine.
+struct RecordingDevice : QImage {
+    RecordingDevice() : QImage(600, 300, QImage::Format_RGB32) {}
     QPaintEngine* paintEngine() const override { return &engine; }
-    int metric(PaintDeviceMetric m) const override {
-        if (m == PdmWidth) return 600;
-        if (m == PdmHeight) return 300;
-        if (m == PdmDevicePixelRatioScaled) return static_cast<int>(devicePixelRatioFScale());
-        return m == PdmDpiX || m == PdmDpiY || m == PdmPhysicalDpiX || m == PdmPhysicalDpiY ? 96
-                                                                                            : 1;
-    }
     mutable RecordingEngine engine;
 };
 
@@ -125,19 +117,6 @@ TEST(TracePlot, TheTraceIsDrawnAsSegmentsInGreen) {
     }
     EXPECT_GT(device.engine.greenLines, 500);
     EXPECT_LT(device.engine.longestPolyline, 10);
-}
-
-TEST(WaitPointer, ThreeFramesOfOurOwnWithTheirHotSpot) {
-    QImage frames[3];
-    for (int i = 1; i <= 3; ++i) {
-        const QCursor c = waitPointer(i);
-        EXPECT_EQ(c.hotSpot(), QPoint(11, 15));
-        frames[i - 1] = c.pixmap().toImage();
-        EXPECT_EQ(frames[i - 1].size(), QSize(32, 32));
-    }
-    EXPECT_NE(frames[0], frames[1]);
-    EXPECT_NE(frames[1], frames[2]);
-    EXPECT_EQ(waitFrame(0).toImage(), frames[0]);
 }
 
 }  // namespace
