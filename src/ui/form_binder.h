@@ -97,6 +97,8 @@ class FormBinder : public QObject {
     void refused(const QString& reason);
     // An entry was taken.
     void entered();
+    // Typed text was thrown away: the last refusal's reason no longer stands.
+    void discarded();
 
   private:
     template <class W>

@@ -77,6 +77,7 @@ NumericEntry* FormBinder::entry(const std::string& name) {
     auto* entry = adopt(name, ControlKind::Entry, new NumericEntry(controls_.field(name), sink));
     connect(entry, &NumericEntry::entered, this, &FormBinder::entered);
     connect(entry, &NumericEntry::refused, this, &FormBinder::refused);
+    connect(entry, &NumericEntry::discarded, this, &FormBinder::discarded);
     return entry;
 }
 

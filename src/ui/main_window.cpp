@@ -43,6 +43,7 @@ MainWindow::MainWindow(MainForm& form, Interaction& ui, QWidget* parent)
     connect(&binder_, &FormBinder::refused, statusBar(),
             [this](const QString& reason) { statusBar()->showMessage(reason); });
     connect(&binder_, &FormBinder::entered, statusBar(), &QStatusBar::clearMessage);
+    connect(&binder_, &FormBinder::discarded, statusBar(), &QStatusBar::clearMessage);
 
     binder_.bind();
     const Geometry& g = form.f_PulsedZentra.geometry;

@@ -104,6 +104,7 @@ void NumericEntry::keyPressEvent(QKeyEvent* event) {
             if (isModified()) {
                 holdsRefusedText_ = false;
                 refresh();
+                emit discarded();
                 return;
             }
             break;

@@ -50,6 +50,8 @@ class NumericEntry : public QLineEdit {
     void entered();
     // After a refused entry, with the reason.
     void refused(const QString& reason);
+    // After typed text was thrown away with Escape: no refusal stands any more.
+    void discarded();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

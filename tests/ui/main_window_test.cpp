@@ -150,7 +150,7 @@ TEST(MainWindow, RefusedEntriesShowTheirReasonAndChangeNothing) {
     calculate->click();
     QApplication::processEvents();
     shown("5x, Calculate");
-    key(prf, Qt::Key_Escape);  // thrown away: the click works again
+    key(prf, Qt::Key_Escape);  // thrown away: the click works again, the reason goes
     shown("Escape");
     calculate->click();
     shown("Calculate");
