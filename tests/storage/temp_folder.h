@@ -14,27 +14,25 @@
 
 namespace zp::test {
 
+namespace fs = std::filesystem;
+
 class TempFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("zp-files-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder_);
+        folder_ =
+            fs::temp_directory_path() / ("zp-files-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder_);
     }
     void TearDown() override {
-        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add);
-        std::filesystem::remove_all(folder_);
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder_);
     }
-    const std::filesystem::path& folder() const { return folder_; }
+    const fs::path& folder() const { return folder_; }
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    long fileCount() const {
-        return std::distance(std::filesystem::directory_iterator(folder_),
-                             std::filesystem::directory_iterator());
-    }
+    long fileCount() const { return std::distance(fs::directory_iterator(folder_), {}); }
 
   private:
-    std::filesystem::path folder_;
+    fs::path folder_;
 };
 
 // While it lives, files cannot grow beyond `bytes`: writes past it fail with "File too large",
