@@ -24,10 +24,8 @@ TEST(ProfileRules, StepCountPointsRuleAndThreeHundredFortyDegrees) {
                                {10, 0, 1},         {0, 2.5, 1e-9},   {0, -two63, 1}, {0, two63, 1},
                                {0, 1e300, 1e-300}, {0, 1, 0},        {nan, 1, 1},    {0, 1, nan},
                                {0, inf, 1},        {-inf, 1, 1},     {0, 1, inf}};
-    for (const auto& [start, stop, step] : cases) {
-        std::int64_t n = 0;
-        g(stop, step, test::thrown<RangeError>([&] { n = stepCount(start, stop, step); }), n);
-    }
+    for (const auto& [start, stop, step] : cases)  // a count is noted before its case
+        g(stop, step, test::thrown<RangeError>([&] { g("count", stepCount(start, stop, step)); }));
     for (const std::int64_t steps :
          {Limits::min(), -1L, 0L, 1L, 15999L, 16000L, 2500000000L, Limits::max()})
         g(steps, pointsRuleRefusal(steps));

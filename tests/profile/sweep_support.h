@@ -72,8 +72,7 @@ inline SweepSettings settingsFor(std::string_view model, std::string param, std:
             .highestGateDelay = 3e-7};
 }
 
-template <class Change>
-void changeRow(SweepSettings& s, int r, Change change) {
+inline void changeRow(SweepSettings& s, int r, auto change) {
     PGRow row = s.state.SReadRow(r);
     change(row);
     s.state.SWriteRow(r, row);

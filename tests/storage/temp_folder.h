@@ -39,9 +39,8 @@ class TempFolder : public ::testing::Test {
 // for root too.
 class FileSizeLimit {
   public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
         ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{bytes, old_.rlim_max};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -54,7 +53,7 @@ class FileSizeLimit {
 
   private:
     rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
+    void (*oldHandler_)(int);
 };
 
 inline std::string readBytes(const std::string& path) {
