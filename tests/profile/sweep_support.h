@@ -31,7 +31,7 @@ struct Script {
     struct Gate {
         double width = 1e-6, delay = 0.0;
     };
-    std::map<int, Gate> gates = {};  // by row
+    std::map<int, Gate> gates = {};  // by row; a row not given reads 1e-6 and 0
     int stopAtYield = 0;
 };
 
