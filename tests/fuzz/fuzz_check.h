@@ -2,6 +2,7 @@
 // Shared by the fuzz targets: a broken invariant prints what was expected and aborts, which
 // libFuzzer records as a crash together with the input that caused it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,20 +19,15 @@ inline std::string_view text(const std::uint8_t* data, std::size_t size) {
 inline void require(bool ok, std::string_view expected, std::string_view input) {
     if (ok) return;
     std::fprintf(stderr, "fuzz invariant broken: %.*s\ninput line: \"%.*s\"\n",
-                 static_cast<int>(expected.size()), expected.data(), static_cast<int>(input.size()),
-                 input.data());
+                 int(expected.size()), expected.data(), int(input.size()), input.data());
     std::abort();
 }
 
 // One program message per line, the way the instruments read them.
 inline std::vector<std::string_view> lines(std::string_view all) {
     std::vector<std::string_view> out;
-    while (!all.empty()) {
-        const auto end = all.find('\n');
-        out.push_back(all.substr(0, end));
-        if (end == std::string_view::npos) break;
-        all.remove_prefix(end + 1);
-    }
+    for (std::size_t end = 0; !all.empty(); all.remove_prefix(std::min(end, all.size() - 1) + 1))
+        out.push_back(all.substr(0, end = all.find('\n')));
     return out;
 }
 

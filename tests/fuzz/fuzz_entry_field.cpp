@@ -7,28 +7,26 @@
 #include "core/entry_field.h"
 #include "fuzz_check.h"
 
+using namespace zp;
+using fuzz::require;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using zp::fuzz::require;
-    namespace units = zp::units;
     if (size == 0) return 0;
-    static const zp::EntryField kinds[] = {
-        {"prf", 5000, 0.001, 165e6, 3, units::kHertz},
-        {"ifbw", 500, 1, 10000, 0, units::kHertz},
-        {"width", 2e-4, 3.4e-9, 1e18, 3, units::kSeconds},
-        {"delay", 0, 0, 1, 3, units::kSeconds},
-        {"level", 5, -10, 10, 3, units::kVolts},
-        {"load", 50, 0.3, 1e6, 1, units::kOhms},
-        {"address", 11, 0, 30, 0, units::kPlain},
-    };
-    zp::EntryField field = kinds[data[0] % std::size(kinds)];
-    const std::string_view typed = zp::fuzz::text(data + 1, size - 1);
+    static const EntryField kinds[] = {{"prf", 5000, 0.001, 165e6, 3, units::kHertz},
+                                       {"ifbw", 500, 1, 10000, 0, units::kHertz},
+                                       {"width", 2e-4, 3.4e-9, 1e18, 3, units::kSeconds},
+                                       {"delay", 0, 0, 1, 3, units::kSeconds},
+                                       {"level", 5, -10, 10, 3, units::kVolts},
+                                       {"load", 50, 0.3, 1e6, 1, units::kOhms},
+                                       {"address", 11, 0, 30, 0, units::kPlain}};
+    EntryField field = kinds[data[0] % std::size(kinds)];
+    const std::string_view typed = fuzz::text(data + 1, size - 1);
     int notified = 0;
     field.onValueChanged([&] { ++notified; });
     const auto inRange = [&](double v) { return v >= field.lower() && v <= field.upper(); };
 
     const auto parsed = field.parse(typed);
-    require(parsed.value.has_value() != !parsed.error.empty(), "a value or a reason, not both",
-            typed);
+    require(!parsed.value == !parsed.error.empty(), "a value or a reason, not both", typed);
     if (parsed.value) require(std::isfinite(*parsed.value), "a finite value", typed);
 
     const double before = field.value();

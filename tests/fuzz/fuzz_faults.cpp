@@ -7,17 +7,17 @@
 #include "fuzz_check.h"
 #include "sim/faults.h"
 
+using namespace zp::fuzz;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using zp::fuzz::require;
     zp::sim::SimFaults f;
     const auto count = [&f] {
         return f.analyzer.size() + f.silentGenerators.size() + f.generatorErrors.size() +
                f.timeoutGenerators.size() + (f.malformedData ? 1 : 0);
     };
     const auto ok = [](int a) { return a >= 0 && a <= 30; };
-    for (const std::string_view line : zp::fuzz::lines(zp::fuzz::text(data, size))) {
-        const std::size_t before = count();
-        const std::size_t analyzerBefore = f.analyzer.size();
+    for (const std::string_view line : lines(text(data, size))) {
+        const std::size_t before = count(), analyzerBefore = f.analyzer.size();
         try {
             f.add(std::string(line));
         } catch (const std::invalid_argument& e) {

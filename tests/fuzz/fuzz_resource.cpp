@@ -15,9 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Host and device names reach a socket or an RPC call as they are: nothing blank, no brackets
     // (an IPv6 host is kept without them), no control characters.
     const auto plainWord = [](const std::string& s) {
-        return !s.empty() && std::none_of(s.begin(), s.end(), [](char c) {
-            return c == ' ' || c == '[' || c == ']' || static_cast<unsigned char>(c) < 0x20 ||
-                   c == 0x7f;
+        return !s.empty() && std::ranges::none_of(s, [](unsigned char c) {
+            return c == ' ' || c == '[' || c == ']' || c < 0x20 || c == 0x7f;
         });
     };
     t::Resource resource;

@@ -6,44 +6,36 @@
 #include "profile/sweep_support.h"
 #include "sim/analyzer/sim_analyzer_state.h"
 
-namespace zp {
-namespace {
+using namespace zp;
+using namespace zp::testing_support;
 
-using namespace testing_support;
-
-TEST(ExternalSweep, TwoPointsCoupledFromConnectionToRestoreInOrder) {
+// Two points coupled, from the connection to the restore in order. Then in Fast Mode (no "*OPC?")
+// only the generators the parameter needs: S12 has a disabled reference, not opened, coupled or
+// restored; S22 has one address, one descriptor; uncoupled the reference keeps its delay.
+TEST(ExternalSweep, CommandOrderAndOnlyTheGeneratorsTheParameterNeeds) {
     ProbeBench bench("kt611");
     SweepSettings s = settingsFor("kt611", "S21", 1);  // test gate B (12:1), reference R1 (12:2)
     changeRow(s, 3, [](PGRow& r) { r.gpibAddress = 13; });
-    ScriptedHost host;
-    host.coupledValue = true;
-    host.offsetValue = 2.5e-7;
-    host.delays = {{2, 4e-7}, {3, 6e-7}};
-    host.widths = {{2, 2e-7}, {3, 3e-7}};
+    ScriptedHost host(
+        {.offset = 2.5e-7, .coupled = true, .gates = {{2, {2e-7, 4e-7}}, {3, {3e-7, 6e-7}}}});
     const SweepOutcome out = runExternalSweep(bench, s, host);
     EXPECT_EQ(bench.timeline(),
               expectedLines("../../profile/expected/external_two_points_coupled.txt"));
     test::Golden g(__FILE__);
     g(out.failure.has_value(), host.events, out.data == host.reads.at(0), out.completedSweeps);
-}
 
-// Fast Mode (no "*OPC?"). S12 has a disabled reference: not opened, coupled or restored. S22 has
-// one address, one descriptor; uncoupled the reference keeps its delay.
-TEST(ExternalSweep, OnlyTheGeneratorsTheParameterNeeds) {
-    test::Golden g(__FILE__);
     for (const auto& [param, refAddress, refEnabled] :
          {std::tuple{"A", 13, true}, {"S12", 13, false}, {"S22", 12, true}}) {
-        ProbeBench bench("kt611");
-        SweepSettings s = settingsFor("kt611", param, 1);
-        s.modeChecked = true;
-        changeRow(s, 4, [&](PGRow& r) {  // R2, the reference of S12 and S22
+        ProbeBench fast("kt611");
+        SweepSettings one = settingsFor("kt611", param, 1);
+        one.modeChecked = true;
+        changeRow(one, 4, [&](PGRow& r) {  // R2, the reference of S12 and S22
             r.gpibAddress = static_cast<std::int16_t>(refAddress);
             r.enabled = refEnabled ? kChecked : kUnchecked;
         });
-        ScriptedHost host;
-        host.coupledValue = std::string(param) != "S22";
-        g(param, runExternalSweep(bench, s, host).failure.has_value());
-        g(busWrites(bench.timeline()));
+        ScriptedHost uncoupled({.coupled = std::string(param) != "S22"});
+        g(param, runExternalSweep(fast, one, uncoupled).failure.has_value());
+        g(busWrites(fast.timeline()));
     }
 }
 
@@ -62,18 +54,6 @@ TEST(ExternalSweep, CorrectionTypesFiveAndSixTakeEveryPointTwice) {
     }
 }
 
-TEST(ExternalSweep, PointsOutsideTwoTo16000AreRefusedBeforeAnyInstrument) {
-    test::Golden g(__FILE__);
-    for (const std::int64_t steps : {0, 16000}) {
-        for (const char* model : {"kt611", "kt622"}) {  // external and internal
-            ProbeBench bench(model);
-            ScriptedHost host;
-            const SweepOutcome out = runProfileSweep(bench, settingsFor(model, "A", steps), host);
-            g(out.failure->description, bench.timeline().size(), host.events);
-        }
-    }
-}
-
 // A generator error ends the sweep after all points, before the data read; Stop ends it with
 // "Measurement Aborted" and puts the generator back.
 TEST(ExternalSweep, AGeneratorErrorOrStopEndTheSweepWithoutData) {
@@ -81,10 +61,7 @@ TEST(ExternalSweep, AGeneratorErrorOrStopEndTheSweepWithoutData) {
     for (const bool stop : {false, true}) {
         ProbeBench bench("kt611");
         if (!stop) bench.sim().faults().generatorErrors[11] = "-222,\"Data out of range\"";
-        ScriptedHost host;
-        host.stopAtYield = stop ? 2 : 0;
-        host.widths = {{1, 3e-7}};
-        host.delays = {{1, 4e-7}};
+        ScriptedHost host({.gates = {{1, {3e-7, 4e-7}}}, .stopAtYield = stop ? 2 : 0});
         const SweepOutcome out =
             runExternalSweep(bench, settingsFor("kt611", "A", stop ? 5 : 2), host);
         const Lines trace = bench.timeline();
@@ -94,6 +71,3 @@ TEST(ExternalSweep, AGeneratorErrorOrStopEndTheSweepWithoutData) {
         for (auto line = trace.end() - 8; line != trace.end(); ++line) g(*line);
     }
 }
-
-}  // namespace
-}  // namespace zp

@@ -6,51 +6,52 @@
 #include "profile/sweep_support.h"
 #include "sim/analyzer/sim_analyzer_state.h"
 
-namespace zp {
-namespace {
+using namespace zp;
+using namespace zp::testing_support;
 
-using namespace testing_support;
-
-TEST(InternalSweep, OneSweepFromConnectionToResetInOrder) {
+// One sweep without Continuous Sweep, from the connection to the reset in order, and without
+// software gating; Stop during a continuous sweep keeps the last complete sweep.
+TEST(InternalSweep, OneSweepInOrderAndStopDuringAContinuousSweep) {
     ProbeBench bench("kt622");
     SweepSettings s = settingsFor("kt622", "S21", 1);  // B and R1 on internal generators 2 and 3
     changeRow(s, 3, [](PGRow& r) { r.intPGOutput = 3; });
     ScriptedHost host;
+    test::Golden g(__FILE__);
     EXPECT_FALSE(runInternalSweep(bench, s, host).failure);
     EXPECT_EQ(bench.timeline(), expectedLines("../../profile/expected/internal_one_sweep.txt"));
-    EXPECT_EQ(host.events, (Lines{"read 2", "end"}));
-    EXPECT_EQ(host.stopChecks, 0);  // without Continuous Sweep there is exactly one sweep
-
-    for (const bool noGatingMark : {true, false}) {  // no software gating
+    g(host.events, host.stopChecks);
+    for (const bool noGatingMark : {true, false}) {
         ProbeBench again("kt622");
         s.noSWGating = noGatingMark;
         s.state.GatedSolveTime2 = noGatingMark ? 2e-6 : 0.0;
         EXPECT_FALSE(runInternalSweep(again, s, host).failure);
         EXPECT_EQ(linesWith(again.timeline(), {"setDelayStep(0,", "setFilterParameter"}), Lines{});
     }
-}
 
-TEST(InternalSweep, StopDuringAContinuousSweepKeepsTheLastCompleteSweep) {
-    ProbeBench bench("kt622");
-    SweepSettings s = settingsFor("kt622", "A", 3);
+    ProbeBench continuous("kt622");
+    s = settingsFor("kt622", "A", 3);
     s.modeChecked = true;
     s.state.UseInternalPG = kTrue;  // any value but 0 chooses the internal sweep
-    ScriptedHost host;
-    host.stopAtYield = 3;
-    const SweepOutcome out = runProfileSweep(bench, s, host);
-    test::Golden g(__FILE__);
-    g(out.failure.has_value(), out.aborted, out.completedSweeps, host.events,
-      out.data == host.reads.back());
-    g(countOf(bench.timeline(), "singleSweep"), countOf(bench.timeline(), "PAR:DEL"));
+    ScriptedHost stopping({.stopAtYield = 3});
+    const SweepOutcome out = runProfileSweep(continuous, s, stopping);
+    g(out.failure.has_value(), out.aborted, out.completedSweeps, stopping.events,
+      out.data == stopping.reads.back());
+    g(countOf(continuous.timeline(), "singleSweep"), countOf(continuous.timeline(), "PAR:DEL"));
 }
 
-// Both paths: an existing measurement is retargeted without the source port (a failed sweep
-// leaves PIP_MEAS behind); a bad data reply keeps no data; skipped errors go on and others end
-// through the clean-up.
-TEST(SweepErrors, RetargetBadDataAndTheErrorRuleOnBothPaths) {
+// Both paths: steps outside 1 to 15999 are refused before any instrument; an existing measurement
+// is retargeted without the source port (a failed sweep leaves PIP_MEAS behind); a bad data reply
+// keeps no data; skipped errors go on and others end through the clean-up.
+TEST(SweepErrors, PointsRuleRetargetBadDataAndTheErrorRuleOnBothPaths) {
     test::Golden g(__FILE__);
     for (const char* model : {"kt611", "kt622"}) {
         const bool internal = model == std::string("kt622");
+        for (const std::int64_t steps : {0, 16000}) {
+            ProbeBench b(model);
+            ScriptedHost h;
+            const SweepOutcome out = runProfileSweep(b, settingsFor(model, "A", steps), h);
+            g(out.failure->description, b.timeline().size(), h.events);
+        }
         ProbeBench bench(model);
         SweepSettings s = settingsFor(model, "B", 1);
         s.srcPortIndex = 1;
@@ -86,6 +87,3 @@ TEST(SweepErrors, RetargetBadDataAndTheErrorRuleOnBothPaths) {
         for (auto line = trace.end() - 6; line != trace.end(); ++line) g(*line);
     }
 }
-
-}  // namespace
-}  // namespace zp

@@ -11,7 +11,6 @@
 namespace zp {
 namespace {
 
-using test::Golden;
 using test::note;
 
 const std::vector<UnitPrefix> kTime{{"p", 1e-12}, {"n", 1e-9}, {"u", 1e-6}, {"m", 0.001}};
@@ -36,11 +35,10 @@ DisplayTrace trace(std::int32_t points, std::vector<double> values, double stop 
     return {0, 0.0, stop, points, {}, std::move(values), ""};
 }
 
-TEST(PlotLayout, StepsTextsAndAxes) {
-    Golden g(__FILE__);
-    const std::pair<double, int> steps[] = {
-        {10.0, 5}, {1e-6, 8}, {7.0, 7}, {3.0, 8}, {9.0, 1}, {0.0, 5}, {-4.0, 5}, {100.0, 0},
-    };
+TEST(PlotLayout, AxesGapsEnvelopesAndTheMarkerReadout) {
+    test::Golden g(__FILE__);
+    const std::pair<double, int> steps[] = {{10.0, 5}, {1e-6, 8}, {7.0, 7},  {3.0, 8},
+                                            {9.0, 1},  {0.0, 5},  {-4.0, 5}, {100.0, 0}};
     for (const auto& [span, ticks] : steps) g("step", span, ticks, roundStep(span, ticks));
     for (const double s :
          {0.0, 2e-6, 5e-7, 1.5, 2e-3, 1e-13, -3e-9, 1e-6, 0.9999999999e-6, 999e-9, 1.234567e-6})
@@ -56,10 +54,8 @@ TEST(PlotLayout, StepsTextsAndAxes) {
     for (const DisplayTrace& t :
          {trace(3, {-3.2, NAN, -17.5, 1000}), trace(2, {10, 10}), trace(2, {NAN, INFINITY})})
         g(text(valueAxis({&t}, 10, 100, 6)));
-}
 
-TEST(PlotLayout, GapsBreakTheLineAndManyPointsBecomeAnEnvelopePerColumn) {
-    Golden g(__FILE__);
+    // Gaps break the line; many points become an envelope a column.
     const PlotRect area{0, 0, 100, 100};
     const PlotAxis time = timeAxis(0, 4, "s", {}, 0, 100, 4);
     DisplayTrace t = trace(5, {0, 1, NAN, 1, 0}, 4);
@@ -80,20 +76,17 @@ TEST(PlotLayout, GapsBreakTheLineAndManyPointsBecomeAnEnvelopePerColumn) {
     for (std::size_t i = 4800; i < 9600; ++i) many.values[i] = NAN;
     for (std::size_t i = 11200; i < 12800; ++i) many.values[i] = i == 12000 ? 0.5 : NAN;
     g(text(tracePath(many, time10, value10, columns)));
-}
 
-TEST(PlotLayout, TheMarkerReadoutGivesTimeAndValue) {
-    Golden g(__FILE__);
+    // The marker's readout gives time and value.
     TraceDisplay d;
-    const int t = d.addTrace(0, 3e-6, 4);
-    d.setTraceValues({-1, -6.0206, -2, -3}, t);
+    const int id = d.addTrace(0, 3e-6, 4);
+    d.setTraceValues({-1, -6.0206, -2, -3}, id);
     d.declareUnit("s");
     for (const UnitPrefix& p : kTime) d.declareUnitPrefix(p.prefix, p.multiplier);
-    const int m = d.addMarker(false, 1e-6, t);
-    d.setMarkerLabel("point-in-pulse marker", m, t);
+    d.setMarkerLabel("point-in-pulse marker", d.addMarker(false, 1e-6, id), id);
     for (const int format : {0, 2, 1}) {
         if (format != 0) d.setValueFormat(format);  // Log Mag first, as the display starts
-        if (format == 1) d.setTraceValues({1, NAN, 1, 1}, t);
+        if (format == 1) d.setTraceValues({1, NAN, 1, 1}, id);
         const PlotLayout l = layOutPlot(d, {0, 0, 300, 100});
         g(l.valueTitle, l.markers.size(), l.markers[0].label, l.markers[0].readout,
           l.markers[0].pixelX, l.markers[0].pixelY);

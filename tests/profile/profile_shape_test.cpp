@@ -7,10 +7,8 @@
 
 #include "profile/sweep_support.h"
 
-namespace zp {
-namespace {
-
-using namespace testing_support;
+using namespace zp;
+using namespace zp::testing_support;
 
 TEST(ProfileShape, TheRiseLiesWhereTheSourcePulseStartsOnBothPaths) {
     constexpr double kPulseStart = 2e-6, kStep = 1e-7;
@@ -21,10 +19,8 @@ TEST(ProfileShape, TheRiseLiesWhereTheSourcePulseStartsOnBothPaths) {
         a.pulsedChecked = true;
         sim::SimBench bench(model);
         ASSERT_FALSE(runApply(bench, a).failure);
-        ScriptedHost host;
-        host.startValue = 0;
-        host.stepValue = kStep;
-        host.widths = {{1, kStep}};  // the gate fields the external sweep restores
+        // The gate fields the external sweep restores.
+        ScriptedHost host({.start = 0, .step = kStep, .gates = {{1, {kStep}}}});
         const SweepOutcome out = runProfileSweep(bench, settingsFor(model, "A", 60), host);
         ASSERT_EQ(out.data.value().size(), 61u);
         std::vector<double> m;
@@ -38,6 +34,3 @@ TEST(ProfileShape, TheRiseLiesWhereTheSourcePulseStartsOnBothPaths) {
         EXPECT_EQ(runProfileSweep(bench, settingsFor(model, "A", 60), host).data, out.data);
     }
 }
-
-}  // namespace
-}  // namespace zp

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,58 +18,61 @@ namespace zp::testing_support {
 // The trace lines that contain any of the parts.
 inline Lines linesWith(const Lines& lines, std::initializer_list<std::string_view> parts) {
     Lines out;
-    for (const std::string& l : lines) {
-        const auto has = [&](std::string_view p) { return l.find(p) != std::string::npos; };
-        if (std::ranges::any_of(parts, has)) out.push_back(l);
-    }
+    std::ranges::copy_if(lines, std::back_inserter(out), [&](const std::string& l) {
+        return std::ranges::any_of(parts, [&](std::string_view p) { return l.find(p) != l.npos; });
+    });
     return out;
 }
 
-// Records what the sweep reports; Stop is pressed during yield number stopAtYield (0: never).
+// What the window's fields hold; Stop is pressed during yield number stopAtYield (0: never).
+struct Script {
+    double start = 1e-6, step = 1e-7, offset = 0.0;
+    bool coupled = false;
+    struct Gate {
+        double width = 1e-6, delay = 0.0;
+    };
+    std::map<int, Gate> gates = {};  // by row; a row not given reads 1e-6 and 0
+    int stopAtYield = 0;
+};
+
+// Records what the sweep reports.
 struct ScriptedHost : SweepHost {
-    double startValue = 1e-6, stepValue = 1e-7, offsetValue = 0.0;
-    bool coupledValue = false;
-    std::map<int, double> widths, delays;  // gate fields; others read 1e-6 and 0
-    int stopAtYield = 0, yields = 0, stopChecks = 0;
+    explicit ScriptedHost(Script s = {}) : script(std::move(s)) {}
+    Script script;
+    int yields = 0, stopChecks = 0;
     Lines events;  // "start 10", "progress 3", "read 11", "end"
     std::vector<ProfileData> reads;
 
-    double start() override { return startValue; }
-    double step() override { return stepValue; }
-    bool coupled() override { return coupledValue; }
-    double coupleOffset() override { return offsetValue; }
-    double gateWidth(int row) override { return widths.count(row) ? widths[row] : 1e-6; }
-    double gateDelay(int row) override { return delays[row]; }
+    double start() override { return script.start; }
+    double step() override { return script.step; }
+    bool coupled() override { return script.coupled; }
+    double coupleOffset() override { return script.offset; }
+    double gateWidth(int row) override { return script.gates[row].width; }
+    double gateDelay(int row) override { return script.gates[row].delay; }
     void yield() override { ++yields; }
     bool stopRequested() override {
-        return ++stopChecks, stopAtYield != 0 && yields >= stopAtYield;
+        return ++stopChecks, script.stopAtYield != 0 && yields >= script.stopAtYield;
     }
-    void progressStart(std::int64_t max) override {
-        events.push_back("start " + std::to_string(max));
-    }
-    void progress(std::int64_t v) override { events.push_back("progress " + std::to_string(v)); }
+    void log(const std::string& what, auto n) { events.push_back(what + " " + std::to_string(n)); }
+    void progressStart(std::int64_t max) override { log("start", max); }
+    void progress(std::int64_t v) override { log("progress", v); }
     void progressEnd() override { events.push_back("end"); }
-    void dataRead(const ProfileData& data) override {
-        events.push_back("read " + std::to_string(data.size()));
-        reads.push_back(data);
-    }
+    void dataRead(const ProfileData& d) override { log("read", d.size()), reads.push_back(d); }
 };
 
 // The window's settings on a model at start-up: the whole table enabled on the default wiring
 // (rows 0 and 1 on generator 11, 2 and 3 on 12, 4 on 13).
 inline SweepSettings settingsFor(std::string_view model, std::string param, std::int64_t steps) {
-    SweepSettings s;
-    s.state = snapshotFor(model).state;
-    s.srcPortEnabled = param.find('S') == std::string::npos;
-    s.param = std::move(param);
-    s.cwFrequency = 1e9;
-    s.stepCount = steps;
-    s.highestGateDelay = 3e-7;
-    return s;
+    const bool oneReceiver = param.find('S') == std::string::npos;
+    return {.state = snapshotFor(model).state,
+            .param = std::move(param),
+            .srcPortEnabled = oneReceiver,
+            .cwFrequency = 1e9,
+            .stepCount = steps,
+            .highestGateDelay = 3e-7};
 }
 
-template <class Change>
-void changeRow(SweepSettings& s, int r, Change change) {
+inline void changeRow(SweepSettings& s, int r, auto change) {
     PGRow row = s.state.SReadRow(r);
     change(row);
     s.state.SWriteRow(r, row);

@@ -7,10 +7,9 @@
 #include "forms/golden.h"
 #include "profile/trace_display.h"
 
-namespace zp {
-namespace {
+using namespace zp;
 
-TEST(TraceDisplay, IdentifiersMarkersAndShownPoints) {
+TEST(TraceDisplay, IdentifiersMarkersShownPointsRefusalsRedrawsAndUnits) {
     test::Golden g(__FILE__);
     TraceDisplay d;
     // Braces: the calls run in order.
@@ -33,8 +32,7 @@ TEST(TraceDisplay, IdentifiersMarkersAndShownPoints) {
     // Shown points never pass the values; the last point sits at stop.
     const int shown = d.addTrace(0, 10, 11), few = d.addTrace(0, 1, 2), none = d.addTrace(0, 1, -5);
     g("shown", d.traces()[2].shownPoints());
-    d.setTraceValues({1, 2, 3}, shown);
-    d.setTraceValues({1, 2, 3}, few);
+    for (const int id : {shown, few}) d.setTraceValues({1, 2, 3}, id);
     d.setTraceValues({1}, none);
     for (int i : {2, 3, 4})
         g("shown", d.traces()[i].shownPoints(), d.traces()[i].x(1), d.traces()[i].x(10));
@@ -50,27 +48,22 @@ TEST(TraceDisplay, IdentifiersMarkersAndShownPoints) {
     const int single = d.addTrace(2, 2, 1);
     d.setTraceValues({7}, single);
     g("one point", d.markerValue(d.addMarker(false, 2, single)));
-}
 
-// Unknown identifiers are refused; a redraw tells every listener; units do not pile up.
-TEST(TraceDisplay, RefusalsRedrawsAndUnits) {
-    TraceDisplay d;
-    const int t = d.addTrace(0, 1, 2);
-    const int m = d.addMarker(false, 0, t);
-    const int other = d.addTrace(0, 1, 2);
-    EXPECT_THROW(d.markerPosition(m + 1, t), std::out_of_range);
-    EXPECT_THROW(d.markerPosition(m, other), std::out_of_range);
-    EXPECT_THROW(d.markerPosition(m, 7), std::out_of_range);
+    // Unknown identifiers are refused; a redraw tells every listener; units do not pile up.
+    d.clear();
+    const int r = d.addTrace(0, 1, 2), rm = d.addMarker(false, 0, r), other = d.addTrace(0, 1, 2);
+    EXPECT_THROW(d.markerPosition(rm + 1, r), std::out_of_range);
+    EXPECT_THROW(d.markerPosition(rm, other), std::out_of_range);
+    EXPECT_THROW(d.markerPosition(rm, 7), std::out_of_range);
     EXPECT_THROW(d.setTraceValues({}, 7), std::out_of_range);
     EXPECT_THROW(d.addMarker(false, 0, 7), std::out_of_range);
-    EXPECT_THROW(d.setMarkerLabel("x", m, other), std::out_of_range);
+    EXPECT_THROW(d.setMarkerLabel("x", rm, other), std::out_of_range);
     EXPECT_THROW(d.moveMarker(9, 0), std::out_of_range);
     int a = 0, b = 0;
-    d.onRedraw([&] { ++a; });
-    d.onRedraw([&] { ++b; });
+    for (int* n : {&a, &b}) d.onRedraw([n] { ++*n; });
     d.redraw();
     d.redraw();
-    EXPECT_EQ(std::vector<int>({a, b, d.redrawCount()}), std::vector<int>({2, 2, 2}));
+    g("redraws", a, b, d.redrawCount());
     for (const double n : {1e-9, 1e-9, 2e-9}) {
         d.declareUnit("s");
         d.declareUnitPrefix("p", 1e-12);
@@ -79,6 +72,3 @@ TEST(TraceDisplay, RefusalsRedrawsAndUnits) {
     EXPECT_EQ(d.prefixes(), (std::vector<UnitPrefix>{{"p", 1e-12}, {"n", 2e-9}}));
     EXPECT_EQ(d.baseUnit(), "s");
 }
-
-}  // namespace
-}  // namespace zp

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "forms/golden.h"
@@ -13,20 +14,24 @@
 namespace zp::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 class AtomicFile : public TempFolder {
   protected:
+    // What a write or read threw, with the folder as DIR.
+    std::string failure(const std::function<void()>& run) {
+        std::string m = thrown<FileError>(run), dir = folder().string();
+        for (std::size_t at; (at = m.find(dir)) != std::string::npos;)
+            m.replace(at, dir.size(), "DIR");
+        return m;
+    }
     std::string write(const std::string& name, const std::string& content) {
-        return thrown<FileError>([&] { writeFileAtomically(path(name), content); });
+        return failure([&] { writeFileAtomically(path(name), content); });
     }
-    std::string read(const std::string& file, std::size_t maxBytes) {
-        return thrown<FileError>([&] { readWholeFile(file, maxBytes); });
+    std::string read(const std::string& file) {
+        return failure([&] { readWholeFile(file, 8); });
     }
-    std::string quoted(const std::string& name) const { return "\"" + path(name) + "\""; }
 };
 
-TEST_F(AtomicFile, ReplacesTheContentKeepsThePermissionsAndFollowsALink) {
+TEST_F(AtomicFile, ReplacesKeepsPermissionsFollowsALinkOrFailsNamingFileAndReason) {
     const std::string content("a\r\nb\0c\r\n", 8);
     const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     writeFileAtomically(path("a.zpc"), "old");
@@ -39,38 +44,29 @@ TEST_F(AtomicFile, ReplacesTheContentKeepsThePermissionsAndFollowsALink) {
     writeFileAtomically(path("link.zpc"), "via link");
     EXPECT_TRUE(fs::is_symlink(path("link.zpc")));
     EXPECT_EQ(readBytes(path("a.zpc")), "via link");
-}
 
-TEST_F(AtomicFile, FailuresLeaveTheOldFileAndNameFileAndReason) {
+    // Failures leave the old file and name file and reason.
+    Golden g(__FILE__);
     fs::create_directory(path("dir"));
-    EXPECT_EQ(write("dir", "x"), "cannot replace " + quoted("dir") + ": Is a directory");
-    EXPECT_EQ(write("none/a.zpc", "x"), "cannot create a temporary file beside " +
-                                            quoted("none/a.zpc") + ": No such file or directory");
     writeBytes(path("a.zpc"), "123456789");
+    g(write("dir", "x"), write("none/a.zpc", "x"));
     {
         FileSizeLimit limit(4);
-        EXPECT_EQ(write("a.zpc", "longer"), "cannot write " + quoted("a.zpc") + ": File too large");
+        g(write("a.zpc", "longer"));
     }
-    EXPECT_EQ(readWholeFile(path("a.zpc"), 9), "123456789");
-    EXPECT_EQ(read(path("a.zpc"), 8), quoted("a.zpc") + " is larger than 8 bytes");
-    EXPECT_EQ(read(path("b.zpc"), 8),
-              "cannot open " + quoted("b.zpc") + ": No such file or directory");
-    EXPECT_EQ(read(folder().string(), 8),
-              "cannot read \"" + folder().string() + "\": Is a directory");
-    EXPECT_EQ(fileCount(), 2);
+    g(readWholeFile(path("a.zpc"), 9), read(path("a.zpc")), read(path("b.zpc")));
+    g(read(folder().string()), fileCount());
 }
 
 TEST_F(AtomicFile, WriteProtectionIsKept) {
     if (::geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+    Golden g(__FILE__);
     writeBytes(path("a.zpc"), "123456789");
     fs::permissions(path("a.zpc"), fs::perms::owner_read);
-    EXPECT_EQ(write("a.zpc", "new"), "cannot write " + quoted("a.zpc") + ": Permission denied");
+    g(write("a.zpc", "new"));
     fs::permissions(path("a.zpc"), fs::perms::owner_all);
     fs::permissions(folder(), fs::perms::owner_write, fs::perm_options::remove);
-    EXPECT_EQ(write("a.zpc", "new"),
-              "cannot create a temporary file beside " + quoted("a.zpc") + ": Permission denied");
-    EXPECT_EQ(readBytes(path("a.zpc")), "123456789");
-    EXPECT_EQ(fileCount(), 1);
+    g(write("a.zpc", "new"), readBytes(path("a.zpc")), fileCount());
 }
 
 }  // namespace

@@ -17,41 +17,26 @@ std::string sample(bool fourPort) {
     ConfigFile c;
     c.prf = 12340;
     c.ifbw = 250;
-    for (int row = 0; row < shape.rows; ++row) {
-        c.widths.push_back(1e-6 * (row + 1));
-        c.delays.push_back(0);
-        c.table.push_back({"2", "13", "True", "0", "4.5", "-1.25", "1", "50", "3"});
-    }
-    c.gains.assign(static_cast<std::size_t>(shape.gains), 3);
     c.profileStep = 1e-8;
+    for (int row = 0; row < shape.rows; ++row) c.widths.push_back(1e-6 * (row + 1));
+    c.delays.assign(c.widths.size(), 0);
+    c.table.assign(c.widths.size(), {"2", "13", "True", "0", "4.5", "-1.25", "1", "50", "3"});
+    c.gains.assign(static_cast<std::size_t>(shape.gains), 3);
     return formatConfigFile(c);
 }
 
 TEST(ConfigFile, EndsTitlesLayoutsAndDecimalCommas) {
     const std::string two = sample(false), four = sample(true);
     const std::vector<std::string> lines = fileLines(two);
-    const auto first = [&](std::size_t n) {
-        return joinLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(n)});
-    };
-    const auto with = [](std::vector<std::string> l, std::size_t at, const std::string& text) {
-        l.at(at) = text;
-        return joinLines(l);
-    };
-    std::vector<std::string> twoPort = {
-        first(67),
-        first(68),
-        first(81),
-        first(1),
-        "",
-        two + "x\r\n",
-        two + "\r\n \r\n",
-        four,
-        first(5) + std::string(50, '9') + "\r\n",
-        first(5) + std::string(40, '9') + "\r\n",
-        first(5) + "1,000.5\r\n",
-        first(5) + "1,0,5\r\n",
-    };
-    for (const std::size_t title : {0, 2, 4, 10, 16, 21, 67, 70, 79})
+    const auto first = [&](long n) { return joinLines({lines.begin(), lines.begin() + n}); };
+    const auto with = [](auto l, int at, std::string t) { return l.at(at) = t, joinLines(l); };
+    std::vector<std::string> twoPort;
+    for (const long n : {67, 68, 81, 1}) twoPort.push_back(first(n));
+    twoPort.insert(twoPort.end(), {"", two + "x\r\n", two + "\r\n \r\n", four});
+    for (const std::string& last :
+         {std::string(50, '9'), std::string(40, '9'), std::string("1,000.5"), std::string("1,0,5")})
+        twoPort.push_back(first(5) + last + "\r\n");
+    for (const int title : {0, 2, 4, 10, 16, 21, 67, 70, 79})
         twoPort.push_back(with(lines, title, "x"));
     Golden g(__FILE__);
     for (const std::string& text : twoPort)

@@ -2,7 +2,6 @@
 // formats' names, and numpy reading the comma-delimited file.
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -42,48 +41,31 @@ TEST(ProfileExport, EveryFormatWholeAndWhatItRefuses) {
     }
     for (const int entry : {0, 1, 2, 3, 4}) g("entry", entry, exportFormatOfEntry(entry));
     for (const char* name : {"prn", "cti", "s1p", "S1P", "csv"}) g(name, exportFormatOfName(name));
-}
-
-TEST(ProfileExport, DateAndTimeOfTheHeader) {
+    // The header's date and time.
     using namespace std::chrono;
-    Golden g(__FILE__);
-    const std::pair<year_month_day, seconds> times[] = {
-        {2026y / December / 7, 6h + 5min + 9s},
-        {2026y / December / 6, 23h + 59min + 59s},
-        {2028y / February / 29, 0s},
-        {2027y / January / 2, 12h + 30min},
-        {2027y / September / 10, 13h + 7s},
-    };
-    for (const auto& [day, at] : times) {
-        const ExportStamp s = exportStamp(local_days{day} + seconds{at});
-        g(s.date, s.time);
-    }
-}
-
-// The first Python with numpy: the pyenv one on PATH may lack it where the system's has it.
-std::string pythonWithNumpy() {
-    for (const std::string python : {"python3", "/usr/bin/python3"}) {
-        if (std::system((python + " -c 'import numpy' >/dev/null 2>&1").c_str()) == 0)
-            return python;
-    }
-    return {};
+    const std::pair<year_month_day, seconds> times[] = {{2026y / December / 7, 6h + 5min + 9s},
+                                                        {2026y / December / 6, 23h + 59min + 59s},
+                                                        {2028y / February / 29, 0s},
+                                                        {2027y / January / 2, 12h + 30min},
+                                                        {2027y / September / 10, 13h + 7s}};
+    for (const auto& [day, at] : times)
+        g(exportStamp(local_days{day} + at).date, exportStamp(local_days{day} + at).time);
 }
 
 class ProfileExportFiles : public TempFolder {};
 
 TEST_F(ProfileExportFiles, NumpyReadsTheCommaDelimitedFileAsWritten) {
-    const std::string python = pythonWithNumpy();
+    std::string python;  // the pyenv one on PATH may lack numpy where the system's has it
+    for (const std::string p : {"/usr/bin/python3", "python3"})
+        if (std::system((p + " -c 'import numpy' >/dev/null 2>&1").c_str()) == 0) python = p;
     if (python.empty()) GTEST_SKIP() << "no python3 with numpy";
     ProfileExport p = profile(21, 1e-6, 100e-9);
     p.points[4] = {-3.25e-9, 6.5e4};
     writeBytes(path("a.prn"), profileExportText(p, ExportFormat::CommaDelimited));
     std::string expected;
-    char line[128];
     for (std::size_t i = 0; i < p.points.size(); ++i) {
-        std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n",
-                      1e-6 + 100e-9 * static_cast<double>(i), p.points[i].first,
-                      p.points[i].second);
-        expected += line;
+        const auto& [re, im] = p.points[i];
+        expected += note(1e-6 + 100e-9 * double(i)) + " " + note(re) + " " + note(im) + "\n";
     }
     writeBytes(path("expected.txt"), expected);
     const std::string run = python + " " ZP_SOURCE_DIR "/scripts/check-export.py " + path("a.prn") +

@@ -14,36 +14,33 @@
 
 namespace zp::test {
 
+namespace fs = std::filesystem;
+
 class TempFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("zp-files-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder_);
+        folder_ =
+            fs::temp_directory_path() / ("zp-files-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder_);
     }
     void TearDown() override {
-        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add);
-        std::filesystem::remove_all(folder_);
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder_);
     }
-    const std::filesystem::path& folder() const { return folder_; }
+    const fs::path& folder() const { return folder_; }
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    long fileCount() const {
-        return std::distance(std::filesystem::directory_iterator(folder_),
-                             std::filesystem::directory_iterator());
-    }
+    long fileCount() const { return std::distance(fs::directory_iterator(folder_), {}); }
 
   private:
-    std::filesystem::path folder_;
+    fs::path folder_;
 };
 
 // While it lives, files cannot grow beyond `bytes`: writes past it fail with "File too large",
 // for root too.
 class FileSizeLimit {
   public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
         ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{bytes, old_.rlim_max};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -56,7 +53,7 @@ class FileSizeLimit {
 
   private:
     rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
+    void (*oldHandler_)(int);
 };
 
 inline std::string readBytes(const std::string& path) {
