@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,9 +24,8 @@ namespace zp::testing {
 
 inline std::string withControls(std::string text) {
     for (const auto& [escape, control] : {std::pair{"\\n", "\n"}, {"\\r", "\r"}}) {
-        for (std::size_t at = 0; (at = text.find(escape, at)) != std::string::npos;) {
+        for (std::size_t at = 0; (at = text.find(escape, at)) != std::string::npos;)
             text.replace(at, 2, control);
-        }
     }
     return text;
 }
@@ -49,10 +49,8 @@ inline void playBusScript(InstrumentBus& bus, const std::string& name,
         std::getline(in >> std::ws, text);
         const std::int16_t d =
             named.contains(who) ? named[who] : std::int16_t(std::atoi(who.c_str()));
-        std::vector<int> n;
-        for (std::istringstream numbers(text); numbers >> n.emplace_back();) {
-        }
-        n.pop_back();  // the failed read that ended the loop
+        std::istringstream numbers(text);
+        const std::vector<int> n{std::istream_iterator<int>(numbers), {}};
         std::string got;
         try {
             if (op == "open") {
@@ -83,9 +81,8 @@ inline void playBusScript(InstrumentBus& bus, const std::string& name,
         lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(traceStart));
         for (std::string& line : lines) {
             for (const auto& [text, as] : names) {
-                for (std::size_t at = 0; (at = line.find(text, at)) != std::string::npos;) {
+                for (std::size_t at = 0; (at = line.find(text, at)) != std::string::npos;)
                     line.replace(at, text.size(), as);
-                }
             }
         }
         EXPECT_EQ(lines, wantedTrace) << name;
