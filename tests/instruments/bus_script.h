@@ -22,11 +22,14 @@
 
 namespace zp::testing {
 
+inline void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+}
+
 inline std::string withControls(std::string text) {
-    for (const auto& [escape, control] : {std::pair{"\\n", "\n"}, {"\\r", "\r"}}) {
-        for (std::size_t at = 0; (at = text.find(escape, at)) != std::string::npos;)
-            text.replace(at, 2, control);
-    }
+    replaceAll(text, "\\n", "\n");
+    replaceAll(text, "\\r", "\r");
     return text;
 }
 
@@ -79,12 +82,8 @@ inline void playBusScript(InstrumentBus& bus, const std::string& name,
     if (trace) {
         std::vector<std::string> lines = trace->lines();
         lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(traceStart));
-        for (std::string& line : lines) {
-            for (const auto& [text, as] : names) {
-                for (std::size_t at = 0; (at = line.find(text, at)) != std::string::npos;)
-                    line.replace(at, text.size(), as);
-            }
-        }
+        for (std::string& line : lines)
+            for (const auto& [text, as] : names) replaceAll(line, text, as);
         EXPECT_EQ(lines, wantedTrace) << name;
     }
 }
