@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "core/entry_field.h"
@@ -78,19 +79,16 @@ TEST(EntryFieldEnter, NotifiesUserEntriesOnlyAndRemembersTheirSource) {
     f.setValue(1e12);
     EXPECT_EQ(notified, 0);
     EXPECT_FALSE(f.enterText("10 kHz"));
-    EXPECT_EQ(f.lastSource(), ChangeSource::Typed);
-    EXPECT_EQ(f.stepProperty(), 1);
+    EXPECT_EQ(std::tuple(f.lastSource(), f.stepProperty()), std::tuple(ChangeSource::Typed, 1));
     EXPECT_FALSE(f.enter(1.0));
     EXPECT_FALSE(f.step(+1));
-    EXPECT_EQ(f.lastSource(), ChangeSource::Step);
-    EXPECT_EQ(f.stepProperty(), 0);
-    EXPECT_EQ(notified, 3);
+    EXPECT_EQ(std::tuple(f.lastSource(), f.stepProperty(), notified),
+              std::tuple(ChangeSource::Step, 0, 3));
 
     f.setEnabled(false);
     EXPECT_TRUE(f.enterText("2 kHz"));
     EXPECT_TRUE(f.step(+1));
-    EXPECT_EQ(f.value(), 1.01);
-    EXPECT_EQ(notified, 3);
+    EXPECT_EQ(std::tuple(f.value(), notified), std::tuple(1.01, 3));
 }
 
 }  // namespace

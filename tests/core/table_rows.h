@@ -1,38 +1,20 @@
 #pragma once
-// A data table or text in tests/core/expected/: one row a line (fields split at '|' for
-// tableRows), "#" lines are notes.
+// A data table in tests/core/expected/: one row a line, fields split at '|', "#" lines are notes.
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace zp::testing_support {
+#include "sim/golden.h"
 
-inline std::vector<std::string> expectedLines(const std::string& name) {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "expected" / name);
-    if (!in) throw std::runtime_error("cannot read expected/" + name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] != '#') lines.push_back(line);
-    }
-    return lines;
-}
+namespace zp::testing_support {
 
 inline std::vector<std::vector<std::string>> tableRows(const std::string& name) {
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : expectedLines(name)) {
-        rows.emplace_back(1);
-        for (const char c : line) {
-            if (c == '|') {
-                rows.back().emplace_back();
-            } else {
-                rows.back().back() += c;
-            }
-        }
+    for (const std::string& line : testing::goldenLines("core/expected/" + name)) {
+        std::vector<std::string>& row = rows.emplace_back(1);
+        for (const char c : line) c == '|' ? row.emplace_back() : row.back() += c;
     }
     return rows;
 }

@@ -41,34 +41,28 @@ TEST(AnalyzerFrame, EveryWayOutCleansUpInTheFrameOrder) {
         if (c.name.starts_with("destructor")) continue;
         ProbeBench bench;
         std::map<std::string, std::string> set;
+        const auto add = [&](const std::string& f, int times = -1) {
+            fault(bench, f.substr(0, f.find('=')), f.substr(f.find('=') + 1), times);
+        };
         for (const std::string& line : c.setUp) {
             const std::size_t blank = line.find(' ');
             const std::string what = line.substr(0, blank);
-            const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
-            set[what] = rest;
-            const std::size_t eq = rest.find('=');
-            if (what == "fault" || what == "fault-once") {
-                fault(bench, rest.substr(0, eq), rest.substr(eq + 1), what == "fault" ? -1 : 1);
-            }
+            set[what] = blank == std::string::npos ? "" : line.substr(blank + 1);
+            if (what == "fault" || what == "fault-once") add(set[what], what == "fault" ? -1 : 1);
         }
         if (set.contains("connect-error")) bench.connectError.emplace(-5, set["connect-error"]);
         if (set.contains("bus-error")) bench.busError.emplace(1, set["bus-error"]);
-        const auto late = [&](const char* when) {
-            if (!set.contains(when)) return;
-            fault(bench, "Application.setUpdateSwitch", set[when].substr(set[when].find('=') + 1));
-        };
         std::optional<ProcedureFailure> failure;
         {
             AnalyzerFrame frame(bench, BusUse::Generators);
             if (set.contains("throws-other")) {
                 frame.runStep([] { throw 42; });
             } else {
-                if (set.contains("throws-runtime")) {
+                if (set.contains("throws-runtime"))
                     frame.runStep([] { throw std::runtime_error("table row 3 has no address"); });
-                }
-                late("fault-during");
+                if (set.contains("fault-during")) add(set["fault-during"]);
                 procedure(frame);
-                late("fault-after");
+                if (set.contains("fault-after")) add(set["fault-after"]);
             }
             failure = frame.finish();
         }

@@ -17,6 +17,7 @@
 #include "core/numeric.h"
 #include "core/pulsed_module.h"
 #include "instruments/apply/apply_procedures.h"
+#include "sim/golden.h"
 #include "sim/sim_bench.h"
 
 namespace zp::testing_support {
@@ -30,22 +31,12 @@ inline ApplySnapshot snapshotFor(std::string_view modelName) {
     fillAtStartup(s.state, AnalyzerIdentity(m.modelText, m.optionText, Ports(m.ports),
                                             Sources(m.sources), m.hardwareValue));
     PulsedModule& st = s.state;
-    st.PRF = 10000;
-    st.IFBWHz = 2500;
-    st.SolvedIFCount = 4;
-    st.ConverterDelay = 6.2e-6;
-    st.SolvedFreqOffset = 125;
-    st.PulseClockHz = 1e8;
-    st.IntSolveTime1 = 2500;
-    st.IntSolveTime2 = 2400;
-    st.IntSolveList1 = {4, 1};
-    st.IntSolveList2 = {3, 2};
-    st.IntSolveList3 = {7};
-    st.GatedSolveTime1 = 1e-6;
-    st.GatedSolveTime2 = 2e-6;
-    st.GatedSolveTicks = 200;
-    s.entries.prf = 10000;
-    s.entries.ifbw = 2500;
+    // As the external, internal and gated solvers left them.
+    st.PRF = 10000, st.IFBWHz = 2500, st.SolvedIFCount = 4, st.ConverterDelay = 6.2e-6;
+    st.SolvedFreqOffset = 125, st.PulseClockHz = 1e8, st.IntSolveTime1 = 2500;
+    st.IntSolveTime2 = 2400, st.IntSolveList1 = {4, 1}, st.IntSolveList2 = {3, 2};
+    st.IntSolveList3 = {7}, st.GatedSolveTime1 = 1e-6, st.GatedSolveTime2 = 2e-6;
+    st.GatedSolveTicks = 200, s.entries.prf = 10000, s.entries.ifbw = 2500;
     s.entries.widths.assign(static_cast<std::size_t>(st.NumOutputs), 1e-6);
     s.entries.delays.assign(static_cast<std::size_t>(st.NumOutputs), 0.0);
     s.autoGain = 1;
@@ -76,65 +67,48 @@ inline std::filesystem::path expectedPath(const std::string& name) {
 
 // A hand-checked expected trace in tests/instruments/expected/: one line each, "#" for a note.
 inline Lines expectedLines(const std::string& name) {
-    std::ifstream in(expectedPath(name));
-    Lines out;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind('#', 0) != 0) out.push_back(line);
-    }
-    return out;
+    return testing::goldenLines("instruments/expected/" + name);
 }
 
 // The cases of one test in one file: "== NAME", the case's set-up lines ("> "), then what it must
-// give. With ZP_UPDATE_EXPECTED=1 the file is written from the run instead (notes and set-up
-// kept): read the diff before committing it.
+// give, checked in the file's order. At the end the file must read as the run writes it; with
+// ZP_UPDATE_EXPECTED=1 it is written so (notes and set-up kept): read the diff before committing.
 class ExpectedCases {
   public:
     struct Case {
         std::string name;
         Lines setUp;
-        Lines expected;
     };
-    explicit ExpectedCases(std::string file) : file_(std::move(file)) {
-        std::ifstream in(expectedPath(file_));
+    explicit ExpectedCases(const std::string& file) : path_(expectedPath(file)) {
+        std::ifstream in(path_);
         for (std::string line; std::getline(in, line);) {
-            if (line.rfind("== ", 0) == 0) {
-                cases_.push_back({line.substr(3), {}, {}});
-            } else if (cases_.empty()) {
-                notes_ += line + "\n";
-            } else if (line.rfind("> ", 0) == 0) {
+            old_ += line + "\n";
+            if (line.starts_with("== ")) cases_.push_back({line.substr(3), {}});
+            if (cases_.empty()) new_ += line + "\n";
+            if (line.starts_with("> ") && !cases_.empty())
                 cases_.back().setUp.push_back(line.substr(2));
-            } else {
-                cases_.back().expected.push_back(line);
-            }
         }
     }
     ~ExpectedCases() {
-        if (!update_) return;
-        std::ofstream out(expectedPath(file_));
-        out << notes_;
-        for (const Case& c : got_) {
-            out << "== " << c.name << "\n";
-            for (const std::string& l : c.setUp) out << "> " << l << "\n";
-            for (const std::string& l : c.expected) out << l << "\n";
+        if (std::getenv("ZP_UPDATE_EXPECTED") != nullptr) {
+            std::ofstream(path_) << new_;
+        } else {
+            EXPECT_EQ(new_, old_) << path_;
         }
     }
     const std::vector<Case>& cases() const { return cases_; }
     void check(const std::string& name, const Lines& actual) {
-        const auto c = std::find_if(cases_.begin(), cases_.end(),
-                                    [&](const Case& x) { return x.name == name; });
-        got_.push_back({name, c == cases_.end() ? Lines{} : c->setUp, actual});
-        if (!update_) {
-            EXPECT_EQ(actual, c == cases_.end() ? Lines{"<no case>"} : c->expected)
-                << "case " << name << " in " << file_;
+        new_ += "== " + name + "\n";
+        for (const Case& c : cases_) {
+            for (const std::string& l : c.name == name ? c.setUp : Lines{}) new_ += "> " + l + "\n";
         }
+        for (const std::string& l : actual) new_ += l + "\n";
     }
 
   private:
-    std::string file_;
-    std::string notes_;
+    std::filesystem::path path_;
+    std::string old_, new_;
     std::vector<Case> cases_;
-    std::vector<Case> got_;
-    bool update_ = std::getenv("ZP_UPDATE_EXPECTED") != nullptr;
 };
 
 // Bus opens and writes in short form: "11 open", "11 :SYST:PRES" (replies left out).

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,12 +22,14 @@
 
 namespace zp::testing {
 
+inline void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+}
+
 inline std::string withControls(std::string text) {
-    for (const auto& [escape, control] : {std::pair{"\\n", "\n"}, {"\\r", "\r"}}) {
-        for (std::size_t at = 0; (at = text.find(escape, at)) != std::string::npos;) {
-            text.replace(at, 2, control);
-        }
-    }
+    replaceAll(text, "\\n", "\n");
+    replaceAll(text, "\\r", "\r");
     return text;
 }
 
@@ -49,10 +52,8 @@ inline void playBusScript(InstrumentBus& bus, const std::string& name,
         std::getline(in >> std::ws, text);
         const std::int16_t d =
             named.contains(who) ? named[who] : std::int16_t(std::atoi(who.c_str()));
-        std::vector<int> n;
-        for (std::istringstream numbers(text); numbers >> n.emplace_back();) {
-        }
-        n.pop_back();  // the failed read that ended the loop
+        std::istringstream numbers(text);
+        const std::vector<int> n{std::istream_iterator<int>(numbers), {}};
         std::string got;
         try {
             if (op == "open") {
@@ -81,13 +82,8 @@ inline void playBusScript(InstrumentBus& bus, const std::string& name,
     if (trace) {
         std::vector<std::string> lines = trace->lines();
         lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(traceStart));
-        for (std::string& line : lines) {
-            for (const auto& [text, as] : names) {
-                for (std::size_t at = 0; (at = line.find(text, at)) != std::string::npos;) {
-                    line.replace(at, text.size(), as);
-                }
-            }
-        }
+        for (std::string& line : lines)
+            for (const auto& [text, as] : names) replaceAll(line, text, as);
         EXPECT_EQ(lines, wantedTrace) << name;
     }
 }

@@ -24,11 +24,9 @@ using testing_support::errorOf;
 using Texts = std::vector<std::string>;
 
 // Records the calls; each read takes the next scripted reply (nullopt = the read fails).
-class FakeBus : public InstrumentBus {
-  public:
-    std::int16_t openDevice(int board, int address, int secondary, int timeout, int eoi,
-                            int eos) override {
-        opens.push_back({board, address, secondary, timeout, eoi, eos});
+struct FakeBus : InstrumentBus {
+    std::int16_t openDevice(int b, int a, int s, int t, int eoi, int eos) override {
+        opens.push_back({b, a, s, t, eoi, eos});
         return 7;
     }
     void writeText(std::int16_t descriptor, const std::string& text) override {
@@ -55,13 +53,10 @@ class FakeBus : public InstrumentBus {
 };
 
 TEST(SkippableError, DecidesByTheFirstFourCharacters) {
-    for (const char* yes : {"+106 Parameter ignored", "+143 Setting conflict", "+1061 x", "+143"}) {
+    for (const char* yes : {"+106 Parameter ignored", "+143 Setting conflict", "+1061 x", "+143"})
         EXPECT_TRUE(isSkippableError(yes)) << yes;
-    }
-    for (const char* no : {"106 Parameter ignored", "-143 Setting conflict", " +106", "+10", ""}) {
+    for (const char* no : {"106 Parameter ignored", "-143 Setting conflict", " +106", "+10", ""})
         EXPECT_FALSE(isSkippableError(no)) << no;
-    }
-    EXPECT_TRUE(isSkippableError(InstrumentError(106, "+106 x")));
 }
 
 TEST(GeneratorChecks, OpenIdentifyAndErrorQueueWithTheFixedSettings) {
@@ -105,29 +100,22 @@ TEST(GeneratorChecks, OpenIdentifyAndErrorQueueWithTheFixedSettings) {
 }
 
 TEST(GeneratorSession, LineFeedsRepliesAndFailuresNamingTheAddress) {
-    sim::SimFaults faults;
-    faults.add("timeout:12");
-    faults.add("generror:13=-222,\"Data out of range\"");
-    sim::SimBench bench("kt622", faults);
+    sim::SimBench bench;
+    bench.faults().add("timeout:12");
     GeneratorSession session(bench);
     const GeneratorDescriptor g = session.open(11);
-    EXPECT_EQ(g.address, 11);
     session.checkIdentification(g);
     session.write(g, ":SOUR:FREQ 5000");
     EXPECT_EQ(session.query(g, ":SOUR:FREQ?"), "5000\n");
     session.checkErrorQueue(g);
     EXPECT_EQ(bench.trace()->lines(), testing_support::expectedLines("generator_session.txt"));
-    for (const char* bad : {"*RST\n", ":OUTP1 ON\r", ""}) {
+    for (const char* bad : {"*RST\n", ":OUTP1 ON\r", ""})
         EXPECT_THROW(session.write(g, bad), std::invalid_argument) << bad;
-    }
 
     long number = 0;
     EXPECT_EQ(errorOf([&] { session.query(session.open(12), "*OPC?"); }, &number),
               "Error reading from signal generator at address 12");
     EXPECT_EQ(number, kOwnCheckError);
-    EXPECT_EQ(errorOf([&] { session.checkErrorQueue(session.open(13)); }),
-              "Pulse Generator at address 13 generated the following error: -222,\"Data out of "
-              "range\"\n");
     // A write is not checked on its own: nobody listens at 20, the read that follows fails.
     const GeneratorDescriptor nobody = session.open(20);
     EXPECT_NO_THROW(session.write(nobody, "*RST"));

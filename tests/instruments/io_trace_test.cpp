@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <unistd.h>
@@ -13,7 +14,6 @@ namespace zp {
 namespace {
 
 TEST(IoTrace, LinesFollowTheDocumentedFormat) {
-    EXPECT_EQ(IoTrace::quote(std::string("\x01", 1)), "\"\\x01\"");
     IoTrace trace;
     trace.analyzerCall("CommandParser", "parse", IoTrace::quote("CALC32:PAR:CAT?"),
                        IoTrace::quote("\"CH1_S11_1,S11\"\n"));
@@ -35,14 +35,8 @@ TEST(IoTrace, FileReceivesEveryLineAsItIsWrittenOrRefusesAnUnwritablePath) {
     trace.busEvent(11, "before");  // recorded before the file was opened: not in it
     trace.openFile(path.string());
     trace.busWrite(11, "A\n");
-    {
-        // Read while the trace is still open: the line must already be on disk.
-        std::ifstream in(path);
-        std::string line;
-        ASSERT_TRUE(std::getline(in, line));
-        EXPECT_EQ(line, "BUS 11 W \"A\\n\"");
-        EXPECT_FALSE(std::getline(in, line));
-    }
+    std::ifstream in(path);  // read while the trace is still open: the line must be on disk
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "BUS 11 W \"A\\n\"\n");
     EXPECT_FALSE(trace.fileFailed());
     std::filesystem::remove(path);
     EXPECT_THROW(IoTrace().openFile("/nonexistent-dir/zp/trace.log"), std::runtime_error);

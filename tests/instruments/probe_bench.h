@@ -16,41 +16,37 @@
 
 namespace zp::testing_support {
 
-class ProbeBench : public Bench {
+class ProbeBench : public sim::SimBench {
   public:
     explicit ProbeBench(std::string_view model = "kt622",
                         std::vector<int> generators = {11, 12, 13})
-        : sim_(model, {}, std::move(generators)) {}
+        : SimBench(model, {}, std::move(generators)) {}
 
     std::optional<InstrumentError> connectError;  // thrown by connectAnalyzer when set
     std::optional<InstrumentError> busError;      // thrown by createBus when set
 
-    sim::SimBench& sim() { return sim_; }
+    sim::SimBench& sim() { return *this; }
 
     std::unique_ptr<AnalyzerApplication> connectAnalyzer() override {
         if (connectError) throw *connectError;
-        return std::make_unique<Application>(sim_.connectAnalyzer(), *this);
+        return std::make_unique<Application>(SimBench::connectAnalyzer(), *this);
     }
     std::unique_ptr<InstrumentBus> createBus() override {
         if (busError) throw *busError;
-        return std::make_unique<Bus>(sim_.createBus(), *this);
+        return std::make_unique<Bus>(SimBench::createBus(), *this);
     }
-    IoTrace* trace() override { return sim_.trace(); }
-    std::string describe() const override { return sim_.describe(); }
-    bool simulated() const override { return sim_.simulated(); }
 
     // The trace with "release Application" and "release Bus" where those objects went.
     std::vector<std::string> timeline() {
-        std::vector<std::string> lines = sim_.trace()->lines();
-        for (auto it = releases_.rbegin(); it != releases_.rend(); ++it) {
+        std::vector<std::string> lines = trace()->lines();
+        for (auto it = releases_.rbegin(); it != releases_.rend(); ++it)
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(it->first), it->second);
-        }
         return lines;
     }
 
   private:
     void released(const char* what) {
-        releases_.emplace_back(sim_.trace()->lines().size(), std::string("release ") + what);
+        releases_.emplace_back(trace()->lines().size(), std::string("release ") + what);
     }
 
     class Application : public AnalyzerApplication {
@@ -101,7 +97,6 @@ class ProbeBench : public Bench {
         ProbeBench& bench_;
     };
 
-    sim::SimBench sim_;
     std::vector<std::pair<std::size_t, std::string>> releases_;  // trace position, note
 };
 

@@ -1,15 +1,126 @@
-// The SCPI analyzer against a scripted link: the trace of every operation once, and its failures.
+// The SCPI back-end: the analyzer map (placeholders, reply kinds, includes, refusals), then the
+// analyzer against a scripted link: the trace of every operation once, and its failures.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "forms/golden.h"
 #include "instruments/apply_support.h"
 #include "instruments/instrument_error.h"
 #include "instruments/io_trace.h"
+#include "instruments/scpi/analyzer_map.h"
+#include "instruments/scpi/analyzer_operations.h"
 #include "instruments/scpi/scpi_analyzer.h"
 #include "instruments/scpi/scpi_analyzer_source.h"
+#include "sim/golden.h"
 
 namespace zp {
 namespace {
+
+using Files = std::map<std::string, std::string>;
+
+AnalyzerMap parseIn(const Files& files, const std::string& top) {
+    return AnalyzerMap::parse(files.at(top), top, [&](const std::string& path) {
+        const auto it = files.find(path);
+        if (it == files.end()) throw std::runtime_error("no such file");
+        return it->second;
+    });
+}
+
+TEST(AnalyzerMap, ExpandsPlaceholdersAndWritesEachArgumentKind) {
+    struct Case {
+        std::string scpi;
+        MapKeys keys;
+        std::vector<MapArgument> args;
+        std::string sent;
+    } cases[] = {
+        {"SENS{ch}:BAND {1}", {3, ""}, {1000.0}, "SENS3:BAND 1000"},
+        {"SENS{ch}:PULS{1}:WIDT {2}", {1, ""}, {1, 1.5e-6}, "SENS1:PULS1:WIDT 1.5E-06"},
+        {"CALC{ch}:MEAS:SEL {name:q}", {2, "a\"b"}, {}, "CALC2:MEAS:SEL \"a\"\"b\""},
+        {"P {name} {1:q},{2}", {1, "Port1"}, {std::string("ALL"), true}, "P Port1 \"ALL\",1"},
+        {"S {2},{1}", {}, {false, -2.5e-10}, "S -2.5E-10,0"},
+        {"COEF {1}", {}, {std::vector<std::int32_t>{1, -2, 300}}, "COEF 1,-2,300"},
+        {"F {1} {2}", {}, {1e20, 0.1}, "F 1E+20 0.1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnalyzerMap::expand({"A.b", ReplyKind::Command, c.scpi, "m", 1}, c.keys, c.args),
+                  c.sent);
+    }
+    for (double v : {1.0 / 3.0, 6.02214076e23, -1e-300, 123456789.125, 2.5e-7}) {
+        const std::string text =
+            AnalyzerMap::expand({"A.b", ReplyKind::Command, "{1}", "m", 1}, {}, {v});
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+        EXPECT_EQ(text.find('e'), std::string::npos) << text;
+    }
+    EXPECT_THROW(AnalyzerMap::expand({"A.b", ReplyKind::Command, "X {1},{2}", "m", 4}, {}, {1}),
+                 MapError);
+}
+
+TEST(AnalyzerMap, ReadsEveryReplyKindByName) {
+    const char* names[] = {"command", "number", "integer", "boolean", "text", "quoted", "list"};
+    std::string text;
+    for (const char* n : names) text += std::string("A.") + n + "  " + n + "\tX? {ch}\n";
+    const AnalyzerMap map = parseIn({{"m", text}}, "m");
+    ASSERT_EQ(map.entries().size(), 7u);
+    for (const char* n : names) {
+        const MapEntry& e = map.require(std::string("A.") + n);
+        EXPECT_EQ(replyKindName(e.reply), n);
+        EXPECT_EQ(e.scpi, "X? {ch}");
+    }
+    EXPECT_FALSE(replyKindOf("Number"));
+}
+
+TEST(AnalyzerMap, IncludesAndOverridesByLineOrder) {
+    const Files files = {
+        {"lab/lab.map", "# lab\ninclude ../base.map\nA.b text NEW?\n"},
+        {"lab/first.map", "A.b text NEW?\ninclude ../base.map\n"},
+        {"base.map", "A.b text OLD?\nA.c command C {1}\n"},
+    };
+    const AnalyzerMap lab = parseIn(files, "lab/lab.map");
+    EXPECT_EQ(lab.require("A.b").scpi, "NEW?");
+    EXPECT_EQ(lab.require("A.b").line, 3);
+    EXPECT_EQ(lab.require("A.c").file, "base.map");
+    EXPECT_EQ(parseIn(files, "lab/first.map").require("A.b").scpi, "OLD?");
+    EXPECT_EQ(test::thrown<InstrumentError>([&] { lab.require("Channel.sweepTime"); }),
+              "the analyzer map has no entry for Channel.sweepTime (lab/lab.map)");
+}
+
+TEST(AnalyzerMap, RefusesMalformedLinesWithTheirLineNumber) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\n# c\nChannel.x number\n", "m:3: missing SCPI template"},
+        {"A.b", "m:1: missing reply kind and template"},
+        {"A.b nombre X?",
+         "m:1: unknown reply kind \"nombre\" (expected command, number, "
+         "integer, boolean, text, quoted or list)"},
+        {"\nA.b command X {chan}",
+         "m:2: unknown placeholder {chan} (expected {ch}, {name}, {1}, "
+         "{2} ..., each optionally with :q)"},
+        {"A.b command X {0}",
+         "m:1: unknown placeholder {0} (expected {ch}, {name}, {1}, {2} "
+         "..., each optionally with :q)"},
+        {"A.b command X {1", "m:1: a '{' without its '}' in the template"},
+        {"A.b command X 1}", "m:1: a '}' without its '{' in the template"},
+        {"setWidth command X",
+         "m:1: expected <Object>.<operation>, <reply kind> and the SCPI "
+         "template, found \"setWidth\""},
+        {"include", "m:1: include without a file name"},
+        {"include gone.map", "m:1: cannot include gone.map: no such file"},
+        {"include a.map", "a.map:1: include cycle: m is already being read"},
+    };
+    for (const auto& [text, what] : cases) {
+        const Files files = {{"m", text}, {"a.map", "include m"}};
+        EXPECT_EQ(test::thrown<MapError>([&] { parseIn(files, "m"); }), what) << text;
+    }
+    EXPECT_EQ(test::thrown<MapError>([] { AnalyzerMap::load("/nonexistent/x.map"); }),
+              "/nonexistent/x.map: cannot read the file (expected an analyzer map)");
+}
+
+TEST(AnalyzerMap, ShippedMapHasEveryOperationTheBackEndUses) {
+    const AnalyzerMap map =
+        AnalyzerMap::load(std::string(ZP_SOURCE_DIR) + "/share/zentra-pulse/maps/zentra-sim.map");
+    for (std::string_view op : kAnalyzerMapOperations) EXPECT_TRUE(map.find(op)) << op;
+}
 
 using testing_support::ExpectedCases;
 using testing_support::Lines;
@@ -32,34 +143,15 @@ class ScriptedLink : public AnalyzerLink {
     std::string last_;
 };
 
-const std::map<std::string, std::string> kReplies = {
-    {"SYST:CHAN:ACT?", "1"},
-    {"SYST:CONF:MOD?", "\"KT622A\""},
-    {"SYST:CONF:OPT?", "\"K71 \"\"M81\"\"\""},
-    {"CALC:MEAS:ACT?", "1,\"CH1_S11_1\""},
-    {"SYST:CAP:HARD?", "\"5\""},
-    {"SYST:CAP:FREQ:MAX?", "+2.65E+10"},
-    {"SYST:CHAN:CAT:ITEM?", "32"},
-    {"CALC1:MEAS:CORR:STAT?", "ON"},
-    {"SOUR1:POW2:ALC:CAT?", "\"INTernal\",\"OPEN,loop\""},
-    {"SENS1:SWE:TIME?", "1.5E-02"},
-    {"SENS1:PATH:CAT?", "IFGateA, PulseModDrive"},
-    {"SENS1:PATH:ELEM?", "\"Pulse1\""},
-    {"SENS1:PULS3:STAT?", "0"},
-    {"SENS1:SPM:STAT?", "1"},
-    {"CALC32:PAR:CAT?", "\"CH32_S11_1,S11\""},
-    {"*IDN?", "Korvex,KT622A,SIM000001,A.01.00"},
-};
-
 const std::string kShipped =
     "include " + std::string(ZP_SOURCE_DIR) + "/share/zentra-pulse/maps/zentra-sim.map\n";
 
 // Runs `walk` on a source over the scripted link; the trace and any failure as lines.
 template <class Walk>
 Lines run(std::map<std::string, std::string> replies, const std::string& mapText, Walk walk) {
-    for (const auto& [header, reply] : kReplies) {
+    for (const auto& [header, reply] :
+         testing::goldenPairs("instruments/expected/scpi_replies.txt"))
         replies.emplace(header, reply + ";+0,\"No error\"");
-    }
     IoTrace trace;
     ScpiAnalyzerSource source("TCPIP0::lab::5025::SOCKET",
                               std::make_unique<ScriptedLink>(std::move(replies)),
@@ -70,14 +162,14 @@ Lines run(std::map<std::string, std::string> replies, const std::string& mapText
                                       return std::string(std::istreambuf_iterator<char>(in), {});
                                   })),
                               &trace);
-    Lines lines;
+    std::string failure;
     try {
         walk(*source.connectAnalyzer());
-        lines = trace.lines();
     } catch (const InstrumentError& e) {
-        lines = trace.lines();
-        lines.push_back("failure " + std::to_string(e.number()) + ": " + e.description());
+        failure = "failure " + std::to_string(e.number()) + ": " + e.description();
     }
+    Lines lines = trace.lines();
+    if (!failure.empty()) lines.push_back(failure);
     lines.push_back("location " + source.location());
     return lines;
 }
