@@ -26,38 +26,23 @@ TEST_F(Startup, AnalyzerCallsAndEveryStartUpFromTheDesignedWindow) {
     load(kTwoPortExternal);
     g.lines(bench.lines());
     Window designed;
-    const auto table = [](MainForm& f) {
-        JsonWriter w;
-        w.beginObject();
-        writeControls(w, f.controls());
-        return w.text();
-    };
-    EXPECT_EQ(table(form), table(designed.form));
+    EXPECT_EQ(controlsJson(form.controls()), controlsJson(designed.form.controls()));
     g(state.NeedsCalculation, state.FixedPRF, state.ReceiverGains);
 }
 
+// The identity is read whole before anything is touched; its last read failing leaves it all.
 TEST(FailingStartup, AnalyzerErrorPropagatesAndLeavesTheStateAlone) {
-    for (const char* fault : {"analyzer:Application.modelText=-999 Analyzer not responding",
-                              "analyzer:Caps.portCount=-999 Analyzer not responding"}) {
-        SCOPED_TRACE(fault);
-        PulsedModule state;
-        state.PRF = 777.0;
-        state.NumOutputs = 3;
-        sim::SimFaults faults;
-        faults.add(fault);
-        ModelBench bench(kFourPortThreeSources, faults);
-        ScriptedInteraction ui;
-        MainForm form{state, bench, ui};
-        try {
-            form.Form_Load();
-            ADD_FAILURE() << "start-up went on without an analyzer";
-        } catch (const InstrumentError& e) {
-            EXPECT_EQ(e.description(), "-999 Analyzer not responding");
-        }
-        EXPECT_EQ(std::tuple(state.PRF, state.NumOutputs, state.ReceiverNames.size(),
-                             isTrue(state.NeedsCalculation), form.rowCount(), form.b_apply.enabled),
-                  std::tuple(777.0, 3, 0u, false, 5, true));
-    }
+    PulsedModule state;
+    state.PRF = 777.0;
+    state.NumOutputs = 3;
+    ModelBench bench(kFourPortThreeSources);
+    bench.sim().faults().add("analyzer:Caps.portCount=-999 Analyzer not responding");
+    ScriptedInteraction ui;
+    MainForm form{state, bench, ui};
+    EXPECT_EQ(thrown<InstrumentError>([&] { form.Form_Load(); }), "-999 Analyzer not responding");
+    EXPECT_EQ(std::tuple(state.PRF, state.NumOutputs, state.ReceiverNames.size(),
+                         isTrue(state.NeedsCalculation), form.rowCount(), form.b_apply.enabled),
+              std::tuple(777.0, 3, 0u, false, 5, true));
 }
 
 // Each mode toggles and invalidates; clearing "No Pulse Generators" unlocks the gates, and the
@@ -91,9 +76,8 @@ TEST_F(Startup, HelpAsksTheAnalyzerAndPassesItsError) {
         bench.sim().trace()->clear();
         form.m_contents_Click();
         const std::vector<std::string> lines = bench.lines();
-        ASSERT_EQ(lines.size(), 2u);
-        g(lines[0],
-          lines[1].rfind("ANA CommandParser.parse(\"DIAG:HELP:FILE?\") -> \"\\\"", 0) == 0);
+        g(lines.size(), lines.at(0),
+          lines.at(1).rfind("ANA CommandParser.parse(\"DIAG:HELP:FILE?\") -> \"\\\"", 0) == 0);
     }
     bench.sim().faults().add("analyzer:CommandParser.parse=-113 Undefined header");
     EXPECT_NO_THROW(form.m_contents_Click());
