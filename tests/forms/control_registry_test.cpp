@@ -71,32 +71,33 @@ TEST_F(Registry, OperationsRunTheControlsRuleAndNotifyOnce) {
     }
 }
 
-// A new start-up declares the table again; the plug stays.
+// Unbuilt actions say so until a handler is plugged; a new start-up declares the table again and
+// the plug stays. Containers come first, names once.
 TEST_F(Registry, UnbuiltActionsSayNotAvailableUntilAHandlerIsPlugged) {
+    Golden g(__FILE__);
     // A table of its own: every entry of the main window has its handler in this version.
     ControlRegistry t(ui);
     MenuEntry menu, later;
-    const auto declare = [&] {
+    int saved = 0;
+    for (int pass = 0; pass < 2; ++pass) {
         t.clear();
         t.menu(menu, {"m_menu", "&Menu"});
         t.menuEntry(later, {"m_later", "&Later..."}, "m_menu", {});
-    };
-    declare();
-    ASSERT_EQ(t.click("m_later"), std::nullopt);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Later is not available in this version yet."});
-    EXPECT_EQ(ui.kinds, std::vector<MessageKind>{MessageKind::Information});
-
-    int saved = 0;
-    t.setHandler("m_later", [&] { ++saved; });
-    declare();  // a reset declares the table again; the plug stays
-    ASSERT_EQ(t.click("m_later"), std::nullopt);
-    EXPECT_EQ(saved, 1);
-    EXPECT_EQ(ui.messages.size(), 1u);
-    EXPECT_THROW(controls().setHandler("lbl_prf", [] {}), std::invalid_argument);
+        g(t.click("m_later"), ui.messages, ui.kinds, saved);
+        t.setHandler("m_later", [&] { ++saved; });
+    }
+    g(thrown<std::invalid_argument>([&] { controls().setHandler("lbl_prf", [] {}); }));
+    Control frame, label;
+    EXPECT_THROW(t.label(label, {"lbl", "Label"}, "frm"), std::logic_error);
+    t.frame(frame, {"frm", "Frame"});
+    t.label(label, {"lbl", "Label"}, "frm");
+    EXPECT_THROW(t.label(label, {"lbl", "Again"}, "frm"), std::logic_error);
+    EXPECT_THROW(t.label(label, {"lbl2", "In a label"}, "lbl"), std::logic_error);
 }
 
 // Names are checked; rows follow the analyzer, and the sixth row's field runs its rule through
-// the table as the others do. A button has no check mark to show.
+// the table as the others do. A button has no check mark to show. Plain captions drop access
+// keys and the ellipsis.
 TEST_F(Registry, NamesAreCheckedAndRowsFollowTheAnalyzer) {
     Golden g(__FILE__);
     for (const char* name : {"nothing", "VexoEdit_width", "VexoEdit_width(5)", "VexoEdit_prf(0)",
@@ -108,21 +109,6 @@ TEST_F(Registry, NamesAreCheckedAndRowsFollowTheAnalyzer) {
     changes = 0;
     g(controls().enterText("VexoEdit_delay(5)", "1us"));
     g(changes, state.NeedsCalculation);
-}
-
-TEST(RegistryDeclarations, ContainersComeFirstAndNamesOnce) {
-    ScriptedInteraction ui;
-    ControlRegistry table(ui);
-    Control frame, label;
-    EXPECT_THROW(table.label(label, {"lbl", "Label"}, "frm"), std::logic_error);
-    table.frame(frame, {"frm", "Frame"});
-    table.label(label, {"lbl", "Label"}, "frm");
-    EXPECT_THROW(table.label(label, {"lbl", "Again"}, "frm"), std::logic_error);
-    EXPECT_THROW(table.label(label, {"lbl2", "In a label"}, "lbl"), std::logic_error);
-}
-
-TEST(PlainCaption, DropsAccessKeysAndTheEllipsis) {
-    Golden g(__FILE__);
     for (const char* caption :
          {"&Pulse Profile...", "No &SW Gating", "R&&D", " Fixed PRF ", "", "..."})
         g(caption, "->", plainCaption(caption));
