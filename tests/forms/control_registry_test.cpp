@@ -57,17 +57,21 @@ TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
 }
 
 // Each runs the control's rule and notifies once; a control that already shows the asked state
-// is left alone; a refused entry is the field's own reason.
+// is left alone; a refused entry is the field's own reason. Every timing change after Apply asks
+// for a new Calculate and takes the profile away, but with No SW Gating a width keeps Apply.
 TEST_F(Registry, OperationsRunTheControlsRuleAndNotifyOnce) {
     Golden g(__FILE__);
     std::istringstream steps(
         "t VexoEdit_prf 10k|s VexoEdit_width(1) -1|t VexoEdit_width(0) 1.23456us|c chk_FixedPRF|"
-        "on m_NoSWGating|c b_calculate|on m_NoSWGating|on chk_FixedPRF 0|t VexoEdit_prf 1G");
+        "on m_NoSWGating|c b_calculate|on m_NoSWGating|on chk_FixedPRF 0|t VexoEdit_prf 1G|"
+        "c b_apply|t VexoEdit_IFBW 1k|c b_calculate|c b_apply|t VexoEdit_width(2) 3us|c b_apply|"
+        "t VexoEdit_prf 3k|on m_NoSWGating 0|c b_calculate|c b_apply|t VexoEdit_width(2) 2us");
     for (std::string step; std::getline(steps, step, '|');) {
-        g(run(step));
+        g(step, "->", run(step));
         g(changes, form.VexoEdit_pri.value(), form.VexoEdit_width[1].value(),
           form.VexoEdit_width[0].value(), state.FixedPRF, form.m_NoSWGating.checked,
-          form.b_apply.enabled);
+          state.NeedsCalculation, form.b_apply.enabled, form.b_PulseProfile.enabled,
+          form.m_PulseProfile.enabled);
     }
 }
 

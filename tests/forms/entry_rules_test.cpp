@@ -92,22 +92,5 @@ TEST_F(EntryRules, RowsOnTheSameOutputFollowEachOther) {
       form.VexoEdit_delay[4].value(), form.VexoEdit_delay[0].value());
 }
 
-TEST_F(EntryRules, EveryTimingChangeInvalidatesButNoSwGatingKeepsApplyOnAWidth) {
-    Golden g(__FILE__);
-    const char* changes[][2] = {
-        {"VexoEdit_prf", "2k"}, {"VexoEdit_IFBW", "1k"}, {"VexoEdit_width(2)", "3us"}};
-    for (const bool noSwGating : {false, true}) {
-        if (noSwGating) form.m_NoSWGating_Click();
-        for (const auto& [name, text] : changes) {
-            form.b_calculate_Click();
-            ASSERT_TRUE(form.b_apply.enabled);
-            form.m_PulseProfile.enabled = form.b_PulseProfile.enabled = true;
-            ASSERT_EQ(form.controls().enterText(name, text), std::nullopt);
-            g(noSwGating, name, state.NeedsCalculation, form.b_apply.enabled,
-              form.m_PulseProfile.enabled, form.b_PulseProfile.enabled);
-        }
-    }
-}
-
 }  // namespace
 }  // namespace zp::test
