@@ -80,10 +80,7 @@ TEST_F(Calculate, ResultsGoIntoTheFieldsWithoutRunningRules) {
     row(0, 1.234567e-6);
     form.SUpdateDutyCycle();
     g(form.lbl_DutyCycle.caption);
-}
-
-TEST_F(Calculate, InternalPathsGetTheClockAndTheGateRows) {
-    Golden g(__FILE__);
+    // The internal paths get the clock and the gate rows.
     load(kTwoPortInternal);
     row(0, 8e-6, 9e-6);
     row(1, 1e-6);
@@ -138,14 +135,14 @@ TEST_F(Calculate, RefusalsAndFailuresSolveNothing) {
 }
 
 TEST(CalculateWithoutSolver, MissingSolverIsReported) {
+    Golden g(__FILE__);
     // No factory, and a factory that gives no solver.
     for (const MainForm::SolverFactory& factory :
          {MainForm::SolverFactory{},
           MainForm::SolverFactory{[] { return std::unique_ptr<TimingSolver>(); }}}) {
         Window w(kTwoPortExternal, factory);
         w.form.b_calculate_Click();
-        EXPECT_EQ(w.ui.messages, std::vector<std::string>{"The timing solver is not available."});
-        EXPECT_TRUE(isTrue(w.state.NeedsCalculation));
+        g(w.ui.messages, w.state.NeedsCalculation);
     }
 }
 

@@ -19,21 +19,20 @@ namespace zp::test {
 
 class ScriptedInteraction : public Interaction {
   public:
-    std::vector<std::string> messages;
-    std::vector<MessageKind> kinds;  // of each message
+    // Messages shown (and their kinds), questions asked (each answered `answerYes`), filters of
+    // the save dialogs.
+    std::vector<std::string> messages, questions, saveFilters;
+    std::vector<MessageKind> kinds;
+    bool answerYes = false;
     std::vector<Pointer> pointers;
     std::vector<HelpRequest> helpCalls;
     // What the person does while a sweep yields, and while a window is shown modally.
     std::function<void()> onProcessEvents;
     std::function<void(FormModel&)> onShowModal;
     int modalShown = 0;
-    // Questions asked, each answered `answerYes`.
-    std::vector<std::string> questions;
-    bool answerYes = false;
-    // The next open dialog's file and save dialog's choice (each used once), and the save filters.
+    // The next open dialog's file and save dialog's choice, each used once.
     std::optional<std::string> openFile;
     std::optional<SaveFileChoice> saveFile;
-    std::vector<std::string> saveFilters;
 
     void message(const std::string& text, MessageKind kind) override {
         messages.push_back(text);

@@ -30,12 +30,10 @@ std::string note(const T& v) {
     } else if constexpr (std::is_same_v<T, bool>) {
         return v ? "yes" : "no";
     } else if constexpr (std::is_enum_v<T>) {
-        return std::to_string(static_cast<int>(v));
-    } else if constexpr (std::is_floating_point_v<T>) {
+        return note(static_cast<int>(v));
+    } else if constexpr (std::is_arithmetic_v<T>) {
         char b[40];
         return {b, std::to_chars(b, b + sizeof b, v).ptr};
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        return std::to_string(v);
     } else if constexpr (requires { v.has_value(); }) {
         return v ? note(*v) : "none";
     } else {
