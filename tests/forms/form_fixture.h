@@ -95,8 +95,8 @@ struct Window {
     ScriptedInteraction ui;
     MainForm form;
     explicit Window(std::string_view model = kTwoPortExternal,
-                    MainForm::SolverFactory solver = makeDefaultSolver, sim::SimFaults faults = {})
-        : bench(model, std::move(faults)), form(state, bench, ui, std::move(solver)) {
+                    MainForm::SolverFactory solver = makeDefaultSolver)
+        : bench(model), form(state, bench, ui, std::move(solver)) {
         ui.answerYes = true;
         form.Form_Load();
     }
@@ -117,10 +117,7 @@ class FormTest : public ::testing::Test {
     SolverScript solver;
     MainForm form{state, bench, ui, recordingFactory(solver)};
 
-    void load(std::string_view model) {
-        bench.use(model);
-        form.Form_Load();
-    }
+    void load(std::string_view model) { bench.use(model), form.Form_Load(); }
     void SetUp() override { form.Form_Load(); }
     // Types a value into a field as a person would; the entry must be accepted.
     static void type(EntryField& field, double v, ChangeSource how = ChangeSource::Typed) {

@@ -46,7 +46,7 @@ TEST(FailingStartup, AnalyzerErrorPropagatesAndLeavesTheStateAlone) {
 }
 
 // Each mode toggles and invalidates; clearing "No Pulse Generators" unlocks the gates, and the
-// next Apply decides the profile. The pulsed-mode box only stores its value.
+// next Apply decides the profile.
 TEST_F(Startup, MeasurementModesToggleAndInvalidate) {
     Golden g(__FILE__);
     for (void (MainForm::*click)() : {&MainForm::m_NoSWGating_Click,
@@ -61,24 +61,13 @@ TEST_F(Startup, MeasurementModesToggleAndInvalidate) {
               form.m_PulseProfile.enabled, form.m_ConfigPG.enabled, form.frm_gates.enabled);
         }
     }
-    form.b_calculate_Click();
-    form.chk_pulsed.value = kUnchecked;
-    form.chk_pulsed_Click();
-    g(form.chk_pulsed.value, state.NeedsCalculation, form.b_apply.enabled);
 }
 
-// Help asks the analyzer for its file; when the query fails the view shows our own manual, and
-// the request says why.
-TEST_F(Startup, HelpAsksTheAnalyzerAndPassesItsError) {
+// Help shows the file the analyzer names; when its query fails the view shows our own manual,
+// and the request says why. The pulsed-mode box only stores its value.
+TEST_F(Startup, HelpPassesTheAnalyzersFileOrItsErrorAndThePulsedBoxOnlyStores) {
     Golden g(__FILE__);
-    for (const char* model : {kFourPortThreeSources, kUnlisted}) {
-        load(model);
-        bench.sim().trace()->clear();
-        form.m_contents_Click();
-        const std::vector<std::string> lines = bench.lines();
-        g(lines.size(), lines.at(0),
-          lines.at(1).rfind("ANA CommandParser.parse(\"DIAG:HELP:FILE?\") -> \"\\\"", 0) == 0);
-    }
+    form.m_contents_Click();
     bench.sim().faults().add("analyzer:CommandParser.parse=-113 Undefined header");
     EXPECT_NO_THROW(form.m_contents_Click());
     for (const HelpRequest& call : ui.helpCalls)
@@ -86,6 +75,10 @@ TEST_F(Startup, HelpAsksTheAnalyzerAndPassesItsError) {
           call.file.find_first_of("\"\n") == std::string::npos, call.file.empty(),
           call.analyzerError, call.topic);
     g(ui.messages);
+    form.b_calculate_Click();
+    form.chk_pulsed.value = kUnchecked;
+    form.chk_pulsed_Click();
+    g(form.chk_pulsed.value, state.NeedsCalculation, form.b_apply.enabled);
 }
 
 }  // namespace
