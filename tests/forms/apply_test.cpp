@@ -44,15 +44,11 @@ TEST(ApplyFromTheWindow, EnablingMessageAndPointerOnEveryPath) {
           form.m_PulseProfile.enabled, form.lbl_DutyCycle.caption.empty(),
           w.traced("ANA Application.setUpdateSwitch(true)"));
     }
-}
-
-// The internal generators keep widths on whole clock ticks (100 MHz); the window shows what they
-// took as its own write, so no width rule runs (it would ask for a new Calculate). Receivers on
-// "Auto" take the solver's attenuation for a 30 % duty cycle. Run by the profile window after a
-// change, Apply sends the fields as they stand with the last calculation's solution, whether or
-// not a Calculate is due.
-TEST(ApplyFromTheWindow, TakesBackAcceptedWidthsAndSendsTheFieldsAsTheyStand) {
-    Golden g(__FILE__);
+    // The internal generators keep widths on whole clock ticks (100 MHz); the window shows what
+    // they took as its own write, so no width rule runs (it would ask for a new Calculate).
+    // Receivers on "Auto" take the solver's attenuation for a 30 % duty cycle. Run by the profile
+    // window after a change, Apply sends the fields as they stand with the last calculation's
+    // solution, whether or not a Calculate is due.
     Calculated internal("kt622");
     ASSERT_EQ(internal.form.VexoEdit_width[0].enter(1.2345e-6), std::nullopt);
     ASSERT_EQ(internal.form.VexoEdit_width[1].enter(60e-6), std::nullopt);  // 30 % duty cycle

@@ -77,7 +77,7 @@ TEST_F(Registry, OperationsRunTheControlsRuleAndNotifyOnce) {
 
 // Unbuilt actions say so until a handler is plugged; a new start-up declares the table again and
 // the plug stays. Containers come first, names once.
-TEST_F(Registry, UnbuiltActionsSayNotAvailableUntilAHandlerIsPlugged) {
+TEST_F(Registry, HandlersDeclarationsAndNames) {
     Golden g(__FILE__);
     // A table of its own: every entry of the main window has its handler in this version.
     ControlRegistry t(ui);
@@ -97,13 +97,9 @@ TEST_F(Registry, UnbuiltActionsSayNotAvailableUntilAHandlerIsPlugged) {
     t.label(label, {"lbl", "Label"}, "frm");
     EXPECT_THROW(t.label(label, {"lbl", "Again"}, "frm"), std::logic_error);
     EXPECT_THROW(t.label(label, {"lbl2", "In a label"}, "lbl"), std::logic_error);
-}
-
-// Names are checked; rows follow the analyzer, and the sixth row's field runs its rule through
-// the table as the others do. A button has no check mark to show. Plain captions drop access
-// keys and the ellipsis.
-TEST_F(Registry, NamesAreCheckedAndRowsFollowTheAnalyzer) {
-    Golden g(__FILE__);
+    // Names are checked; rows follow the analyzer, and the sixth row's field runs its rule
+    // through the table as the others do. A button has no check mark to show. Plain captions drop
+    // access keys and the ellipsis.
     for (const char* name : {"nothing", "VexoEdit_width", "VexoEdit_width(5)", "VexoEdit_prf(0)",
                              "VexoEdit_width(x)", "VexoEdit_width(-1)", "VexoEdit_width(1"})
         g(thrown<std::invalid_argument>([&] { controls().field(name); }));

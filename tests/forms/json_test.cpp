@@ -32,10 +32,9 @@ TEST_F(Views, TheWholeViewsAreTheExpectedTexts) {
     form.VexoEdit_width[1].setValue(1.25e-6);
     form.VexoEdit_delay[5].setValue(9.444444444444445e-6);
     form.b_calculate_Click();
-    const std::string text = mainFormJson(form);
-    g.lines(text);
-    const QJsonObject json = parsed(text);
-    EXPECT_EQ(json["VexoEdit_delay"][5]["value"].toDouble(), 9.444444444444445e-6);
+    g.lines(mainFormJson(form));
+    EXPECT_EQ(parsed(mainFormJson(form))["VexoEdit_delay"][5]["value"].toDouble(),
+              9.444444444444445e-6);
     reopen();  // four-port
     g.lines(profileFormJson(*profile));
     load(kUnlisted);
@@ -51,9 +50,7 @@ TEST_F(Views, TheWholeViewsAreTheExpectedTexts) {
     ASSERT_EQ(controls().click("ob_format(1)"), std::nullopt);
     g.lines(profileFormJson(*profile));
     parsed(profileFormJson(*profile));
-}
-
-TEST(JsonWriter, NonFiniteNumbersBecomeNullAndMisuseIsRefused) {
+    // The writer: numbers without a JSON form become null; misuse is refused.
     JsonWriter w;
     w.beginArray();
     for (const double v : {std::nan(""), HUGE_VAL, -0.5}) w.value(v);
