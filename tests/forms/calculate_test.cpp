@@ -55,12 +55,9 @@ TEST_F(Calculate, AutoGainAndTheExternalPath) {
     form.b_calculate_Click();
     g(solver.created, solver.calls, ui.messages);
     solved(g);
-}
-
-// The results go into the fields as program writes: no rule runs on them. The duty cycle lists
-// the enabled rows.
-TEST_F(Calculate, ResultsGoIntoTheFieldsWithoutRunningRules) {
-    Golden g(__FILE__);
+    // The results go into the fields as program writes: no rule runs on them. The duty cycle lists
+    // the enabled rows.
+    load(kTwoPortExternal);
     form.VexoEdit_pri.setValue(123e-6);
     form.b_calculate_Click();  // an unmoved PRF leaves the interval alone
     solved(g);

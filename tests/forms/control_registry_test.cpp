@@ -54,13 +54,10 @@ TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
                              form.VexoEdit_width[0].value(), solver.created),
                   std::tuple(0, true, false, 1e-6, 0));
     }
-}
-
-// Each runs the control's rule and notifies once; a control that already shows the asked state
-// is left alone; a refused entry is the field's own reason. Every timing change after Apply asks
-// for a new Calculate and takes the profile away, but with No SW Gating a width keeps Apply.
-TEST_F(Registry, OperationsRunTheControlsRuleAndNotifyOnce) {
-    Golden g(__FILE__);
+    // Each runs the control's rule and notifies once; a control that already shows the asked state
+    // is left alone; a refused entry is the field's own reason. Every timing change after Apply
+    // asks for a new Calculate and takes the profile away, but with No SW Gating a width keeps
+    // Apply.
     std::istringstream steps(
         "t VexoEdit_prf 10k|s VexoEdit_width(1) -1|t VexoEdit_width(0) 1.23456us|c chk_FixedPRF|"
         "on m_NoSWGating|c b_calculate|on m_NoSWGating|on chk_FixedPRF 0|t VexoEdit_prf 1G|"

@@ -55,13 +55,10 @@ TEST_F(EntryRules, PrfPriWidthAndDelayRules) {
     }
     typePrf(110000);
     for (int r = 0; r < 5; ++r) g(r, form.VexoEdit_delay[r].value());
-}
-
-// Rows on the same external output follow each other; a table row beyond the window's rows, the
-// same address on another output, or an unreadable address shares with nobody. The rules refuse
-// rows outside the window.
-TEST_F(EntryRules, RowsOnTheSameOutputFollowEachOther) {
-    Golden g(__FILE__);
+    // Rows on the same external output follow each other; a table row beyond the window's rows, the
+    // same address on another output, or an unreadable address shares with nobody. The rules refuse
+    // rows outside the window.
+    load(kTwoPortExternal);
     state.SWriteRow(4, state.SReadRow(0));
     g(form.sharedRows(4));
     state.Table.resize(6);

@@ -45,10 +45,20 @@ TEST(FailingStartup, AnalyzerErrorPropagatesAndLeavesTheStateAlone) {
               std::tuple(777.0, 3, 0u, false, 5, true));
 }
 
-// Each mode toggles and invalidates; clearing "No Pulse Generators" unlocks the gates, and the
-// next Apply decides the profile.
-TEST_F(Startup, MeasurementModesToggleAndInvalidate) {
+// Help shows the file the analyzer names; when its query fails the view shows our own manual,
+// and the request says why. Each mode toggles and invalidates; clearing "No Pulse Generators"
+// unlocks the gates, and the next Apply decides the profile. The pulsed-mode box only stores its
+// value.
+TEST_F(Startup, HelpAndMeasurementModes) {
     Golden g(__FILE__);
+    form.m_contents_Click();
+    bench.sim().faults().add("analyzer:CommandParser.parse=-113 Undefined header");
+    EXPECT_NO_THROW(form.m_contents_Click());
+    for (const HelpRequest& call : ui.helpCalls)
+        g(call.file.ends_with("/zentra-pulse.html"),
+          call.file.find_first_of("\"\n") == std::string::npos, call.file.empty(),
+          call.analyzerError, call.topic);
+    g(ui.messages);
     for (void (MainForm::*click)() : {&MainForm::m_NoSWGating_Click,
                                       &MainForm::m_ConverterMeas_Click, &MainForm::m_NoPG_Click}) {
         load(kTwoPortExternal);
@@ -61,20 +71,6 @@ TEST_F(Startup, MeasurementModesToggleAndInvalidate) {
               form.m_PulseProfile.enabled, form.m_ConfigPG.enabled, form.frm_gates.enabled);
         }
     }
-}
-
-// Help shows the file the analyzer names; when its query fails the view shows our own manual,
-// and the request says why. The pulsed-mode box only stores its value.
-TEST_F(Startup, HelpPassesTheAnalyzersFileOrItsErrorAndThePulsedBoxOnlyStores) {
-    Golden g(__FILE__);
-    form.m_contents_Click();
-    bench.sim().faults().add("analyzer:CommandParser.parse=-113 Undefined header");
-    EXPECT_NO_THROW(form.m_contents_Click());
-    for (const HelpRequest& call : ui.helpCalls)
-        g(call.file.ends_with("/zentra-pulse.html"),
-          call.file.find_first_of("\"\n") == std::string::npos, call.file.empty(),
-          call.analyzerError, call.topic);
-    g(ui.messages);
     form.b_calculate_Click();
     form.chk_pulsed.value = kUnchecked;
     form.chk_pulsed_Click();
