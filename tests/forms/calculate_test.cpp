@@ -92,13 +92,11 @@ TEST_F(Calculate, AutoGainAndTheExternalPath) {
     form.b_calculate_Click();
     solved(g);
     g(solver.calls);
-}
-
-// The width limit is strict and counts row 0 even when disabled, an enabled gate row too, a
-// disabled one never. A failed solve is reported once and keeps the last good solution and the
-// fields as they were.
-TEST_F(Calculate, RefusalsAndFailuresSolveNothing) {
-    Golden g(__FILE__);
+    // The width limit is strict and counts row 0 even when disabled, an enabled gate row too, a
+    // disabled one never. A failed solve is reported once and keeps the last good solution and the
+    // fields as they were.
+    load(kTwoPortExternal);
+    solver.ifbw.reset();
     typePrf(100000);
     row(0, 8e-6);
     row(2, 20e-6, -1, false);
@@ -129,10 +127,6 @@ TEST_F(Calculate, RefusalsAndFailuresSolveNothing) {
         press(g);
         g(state.PRF);
     }
-}
-
-TEST(CalculateWithoutSolver, MissingSolverIsReported) {
-    Golden g(__FILE__);
     // No factory, and a factory that gives no solver.
     for (const MainForm::SolverFactory& factory :
          {MainForm::SolverFactory{},

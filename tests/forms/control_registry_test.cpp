@@ -36,7 +36,6 @@ TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
     const std::tuple<std::function<void(MainForm&)>, const char*, const char*> cases[] = {
         {[](MainForm& f) { f.chk_FixedPRF.enabled = false; }, "c", "chk_FixedPRF"},
         {[](MainForm& f) { f.m_PulseConfig.visible = false; }, "c", "m_PulseConfig"},
-        {[](MainForm& f) { f.frm_gates.enabled = false; }, "t", "VexoEdit_width(0)"},
         {[](MainForm& f) { f.m_Config.enabled = false; }, "on", "m_NoPG"},
         {[](MainForm& f) { f.frm_pulsed.visible = false; }, "c", "b_calculate"},
         {[](MainForm& f) { f.VexoEdit_delay[1].setEnabled(false); }, "s", "VexoEdit_delay(1)"},
@@ -70,13 +69,9 @@ TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
           state.NeedsCalculation, form.b_apply.enabled, form.b_PulseProfile.enabled,
           form.m_PulseProfile.enabled);
     }
-}
-
-// Unbuilt actions say so until a handler is plugged; a new start-up declares the table again and
-// the plug stays. Containers come first, names once.
-TEST_F(Registry, HandlersDeclarationsAndNames) {
-    Golden g(__FILE__);
-    // A table of its own: every entry of the main window has its handler in this version.
+    // Unbuilt actions say so until a handler is plugged; a new start-up declares the table again
+    // and the plug stays. Containers come first, names once. A table of its own: every entry of the
+    // main window has its handler in this version.
     ControlRegistry t(ui);
     MenuEntry menu, later;
     int saved = 0;

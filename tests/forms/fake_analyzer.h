@@ -98,9 +98,7 @@ class RecordingSolver : public TimingSolver {
     }
     template <class... T>
     void record(const char* name, const T&... given) {
-        std::string line = name;
-        ((line += " " + note(given)), ...);
-        s_.calls.push_back(line);
+        s_.calls.push_back((std::string(name) + ... + (" " + note(given))));
     }
     double answer(double prf) {
         if (s_.error) throw std::runtime_error(*s_.error);

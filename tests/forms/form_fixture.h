@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -61,9 +62,8 @@ class ModelBench : public Bench {
 inline void expectFile(const std::string& actual, const std::string& name) {
     const auto path = std::filesystem::path(__FILE__).parent_path() / "expected" / name;
     if (std::getenv("ZP_UPDATE_EXPECTED") != nullptr) std::ofstream(path) << actual;
-    std::ostringstream text;
-    text << std::ifstream(path).rdbuf();
-    EXPECT_EQ(actual, text.str()) << name;
+    std::ifstream in(path);
+    EXPECT_EQ(actual, std::string(std::istreambuf_iterator<char>(in), {})) << name;
 }
 
 // The JSON members of a table's controls, a line each in its order.

@@ -30,21 +30,6 @@ TEST_F(Startup, AnalyzerCallsAndEveryStartUpFromTheDesignedWindow) {
     g(state.NeedsCalculation, state.FixedPRF, state.ReceiverGains);
 }
 
-// The identity is read whole before anything is touched; its last read failing leaves it all.
-TEST(FailingStartup, AnalyzerErrorPropagatesAndLeavesTheStateAlone) {
-    PulsedModule state;
-    state.PRF = 777.0;
-    state.NumOutputs = 3;
-    ModelBench bench(kFourPortThreeSources);
-    bench.sim().faults().add("analyzer:Caps.portCount=-999 Analyzer not responding");
-    ScriptedInteraction ui;
-    MainForm form{state, bench, ui};
-    EXPECT_EQ(thrown<InstrumentError>([&] { form.Form_Load(); }), "-999 Analyzer not responding");
-    EXPECT_EQ(std::tuple(state.PRF, state.NumOutputs, state.ReceiverNames.size(),
-                         isTrue(state.NeedsCalculation), form.rowCount(), form.b_apply.enabled),
-              std::tuple(777.0, 3, 0u, false, 5, true));
-}
-
 // Help shows the file the analyzer names; when its query fails the view shows our own manual,
 // and the request says why. Each mode toggles and invalidates; clearing "No Pulse Generators"
 // unlocks the gates, and the next Apply decides the profile. The pulsed-mode box only stores its
@@ -75,6 +60,18 @@ TEST_F(Startup, HelpAndMeasurementModes) {
     form.chk_pulsed.value = kUnchecked;
     form.chk_pulsed_Click();
     g(form.chk_pulsed.value, state.NeedsCalculation, form.b_apply.enabled);
+    // The identity is read whole before anything is touched: its last read failing throws the
+    // analyzer's error and leaves the state and the window as they were.
+    state.PRF = 777.0;
+    const auto seen = [&] {
+        g(state.PRF, state.NumOutputs, state.ReceiverNames, state.NeedsCalculation, form.rowCount(),
+          form.b_apply.enabled);
+    };
+    seen();
+    bench.use(kFourPortThreeSources);
+    bench.sim().faults().add("analyzer:Caps.portCount=-999 Analyzer not responding");
+    g(thrown<InstrumentError>([&] { form.Form_Load(); }));
+    seen();
 }
 
 }  // namespace
