@@ -22,7 +22,7 @@ struct Calculated : Window {
 // External, internal without generators, internal off; the generator at 12 (rows 2 and 3) or at
 // 11 does not identify itself. Apply sets both ways what it leaves, redraws the duty cycle, and
 // switches the display back on also after a failure.
-TEST(ApplyFromTheWindow, EnablingMessageAndPointerOnEveryPath) {
+TEST(ApplyFromTheWindow, EveryPathAndWhatItTakesBack) {
     Golden g(__FILE__);
     const std::tuple<const char*, bool, bool, const char*> cases[] = {
         {"kt611", true, false, ""},          {"kt622", true, true, ""},

@@ -34,7 +34,7 @@ class Calculate : public FormTest {
 
 // The automatic gain at the 50 kHz and 100 ns boundaries; the external path's decade, IF
 // bandwidth (ties to even) and converter delay; a second press without a change solves nothing.
-TEST_F(Calculate, AutoGainAndTheExternalPath) {
+TEST_F(Calculate, EveryPathWhatTheSolverGetsAndWhatTheWindowKeeps) {
     Golden g(__FILE__);
     const double gains[][2] = {
         {50000, 0.999e-6}, {50000, 1e-6}, {50001, 0.999e-6}, {50001, 1e-7}, {50001, 99e-9}};

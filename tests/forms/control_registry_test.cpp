@@ -31,7 +31,7 @@ class Registry : public FormTest {
 
 // What the person could not reach is refused with its reason and changes nothing. Operations:
 // c click, t text "1", s step up, on check.
-TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
+TEST_F(Registry, RefusalsOperationsHandlersAndNames) {
     Golden g(__FILE__);
     const std::tuple<std::function<void(MainForm&)>, const char*, const char*> cases[] = {
         {[](MainForm& f) { f.chk_FixedPRF.enabled = false; }, "c", "chk_FixedPRF"},

@@ -11,7 +11,7 @@ using EntryRules = FormTest;
 
 // Program writes do not run the rules, and a refused entry changes nothing. A PRF beyond the
 // field's range is clamped before the rule reads it back.
-TEST_F(EntryRules, PrfPriWidthAndDelayRules) {
+TEST_F(EntryRules, TimingFieldsAndSharedRows) {
     Golden g(__FILE__);
     form.VexoEdit_prf.setValue(12345);
     form.VexoEdit_width[1].setValue(1.23456e-6);
