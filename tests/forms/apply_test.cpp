@@ -9,28 +9,20 @@ namespace zp::test {
 namespace {
 
 // The window on a simulated model, started and calculated.
-struct Window {
-    PulsedModule state;
-    sim::SimBench bench;
-    ScriptedInteraction ui;
-    MainForm form{state, bench, ui};
-
-    explicit Window(const char* model, sim::SimFaults faults = {})
-        : bench(model, std::move(faults)) {
-        form.Form_Load();
+struct Calculated : Window {
+    explicit Calculated(const char* model, const char* fault = "") : Window(model) {
+        if (*fault != '\0') bench.sim().faults().add(fault);
         form.b_calculate_Click();
         EXPECT_TRUE(form.b_apply.enabled) << model;
         ui.pointers.clear();
     }
-    bool traced(const std::string& line) {
-        return std::ranges::count(bench.trace()->lines(), line) > 0;
-    }
+    bool traced(const std::string& line) { return std::ranges::count(bench.lines(), line) > 0; }
 };
 
 // External, internal without generators, internal off; the generator at 12 (rows 2 and 3) or at
 // 11 does not identify itself. Apply sets both ways what it leaves, redraws the duty cycle, and
 // switches the display back on also after a failure.
-TEST(ApplyFromTheWindow, EnablingMessageAndPointerOnEveryPath) {
+TEST(ApplyFromTheWindow, EveryPathAndWhatItTakesBack) {
     Golden g(__FILE__);
     const std::tuple<const char*, bool, bool, const char*> cases[] = {
         {"kt611", true, false, ""},          {"kt622", true, true, ""},
@@ -38,9 +30,7 @@ TEST(ApplyFromTheWindow, EnablingMessageAndPointerOnEveryPath) {
         {"kt611", false, false, "noidn:11"},
     };
     for (const auto& [model, pulsed, noPG, fault] : cases) {
-        sim::SimFaults faults;
-        if (*fault != '\0') faults.add(fault);
-        Window w(model, std::move(faults));
+        Calculated w(model, fault);
         MainForm& form = w.form;
         ASSERT_EQ(form.controls().setChecked("chk_pulsed", pulsed), std::nullopt);
         ASSERT_EQ(form.controls().setChecked("m_NoPG", noPG), std::nullopt);
@@ -54,37 +44,26 @@ TEST(ApplyFromTheWindow, EnablingMessageAndPointerOnEveryPath) {
           form.m_PulseProfile.enabled, form.lbl_DutyCycle.caption.empty(),
           w.traced("ANA Application.setUpdateSwitch(true)"));
     }
-}
-
-// The internal generators keep widths on whole clock ticks (100 MHz); the window shows what they
-// took as its own write, so no width rule runs (it would ask for a new Calculate). Receivers on
-// "Auto" take the solver's attenuation for a 30 % duty cycle.
-TEST(ApplyFromTheWindow, AcceptedWidthsComeBackWithoutTheEntryRules) {
-    Window w("kt622");
-    MainForm& form = w.form;
-    ASSERT_EQ(form.VexoEdit_width[0].enter(1.2345e-6), std::nullopt);
-    ASSERT_EQ(form.VexoEdit_width[1].enter(60e-6), std::nullopt);  // gates, 30 % duty cycle
-    form.b_calculate_Click();
-    ASSERT_FALSE(isTrue(w.state.NeedsCalculation));
-    const std::vector<std::int16_t> zeros(w.state.RxSolveValues.size(), 0);
-    ASSERT_EQ(w.state.RxSolveValues, zeros);
-    form.b_Apply_Click();
-    Golden g(__FILE__);
-    g(w.ui.messages, form.VexoEdit_width[0].value(), form.VexoEdit_width[0].lastSource(),
-      w.state.NeedsCalculation, form.b_apply.enabled, w.state.RxSolveValues);
-}
-
-// Run by the profile window after a change, Apply sends the fields as they stand with the last
-// calculation's solution, whether or not a Calculate is due.
-TEST(ApplyFromTheWindow, SendsTheFieldsWithoutLookingAtNeedsCalculation) {
-    Window w("kt611");
-    MainForm& form = w.form;
-    ASSERT_EQ(form.VexoEdit_width[0].enter(2.5e-6), std::nullopt);
-    ASSERT_FALSE(form.b_apply.enabled);
-    form.b_Apply_Click();
-    Golden g(__FILE__);
+    // The internal generators keep widths on whole clock ticks (100 MHz); the window shows what
+    // they took as its own write, so no width rule runs (it would ask for a new Calculate).
+    // Receivers on "Auto" take the solver's attenuation for a 30 % duty cycle. Run by the profile
+    // window after a change, Apply sends the fields as they stand with the last calculation's
+    // solution, whether or not a Calculate is due.
+    Calculated internal("kt622");
+    ASSERT_EQ(internal.form.VexoEdit_width[0].enter(1.2345e-6), std::nullopt);
+    ASSERT_EQ(internal.form.VexoEdit_width[1].enter(60e-6), std::nullopt);  // 30 % duty cycle
+    internal.form.b_calculate_Click();
+    g(internal.state.NeedsCalculation, internal.state.RxSolveValues);
+    internal.form.b_Apply_Click();
+    g(internal.ui.messages, internal.form.VexoEdit_width[0].value(),
+      internal.form.VexoEdit_width[0].lastSource(), internal.state.NeedsCalculation,
+      internal.form.b_apply.enabled, internal.state.RxSolveValues);
+    Calculated w("kt611");
+    ASSERT_EQ(w.form.VexoEdit_width[0].enter(2.5e-6), std::nullopt);
+    ASSERT_FALSE(w.form.b_apply.enabled);
+    w.form.b_Apply_Click();
     g(w.ui.messages, w.traced("BUS 11 W \":SOUR:PULS:WIDT1 2.5E-06\\n\""), w.state.NeedsCalculation,
-      form.b_apply.enabled, form.b_PulseProfile.enabled);
+      w.form.b_apply.enabled, w.form.b_PulseProfile.enabled);
 }
 
 }  // namespace

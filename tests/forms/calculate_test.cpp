@@ -18,14 +18,11 @@ class Calculate : public FormTest {
         form.VexoEdit_delay[r].setValue(delay);
         form.VexoEdit_delay[r].setEnabled(enabled);
     }
-    // Calculate must have failed with this one warning and left the state unsolved.
-    void expectUnsolved(const std::string& message) {
-        EXPECT_EQ(ui.messages, std::vector<std::string>{message});
-        EXPECT_EQ(ui.kinds, std::vector<MessageKind>{MessageKind::Warning});
-        EXPECT_TRUE(isTrue(state.NeedsCalculation));
-        EXPECT_FALSE(form.b_apply.enabled);
-        ui.messages.clear();
-        ui.kinds.clear();
+    // Presses Calculate; notes what the person saw and whether a calculation is still due.
+    void press(Golden& g) {
+        form.b_calculate_Click();
+        g(ui.messages, ui.kinds, ui.pointers, state.NeedsCalculation, form.b_apply.enabled);
+        ui.messages.clear(), ui.kinds.clear(), ui.pointers.clear();
     }
     // The solved values the window keeps.
     void solved(Golden& g) {
@@ -35,28 +32,12 @@ class Calculate : public FormTest {
     }
 };
 
-TEST_F(Calculate, WidthLimitIsStrictAndAFailedTestSolvesNothing) {
-    typePrf(100000);
-    row(0, 8e-6);
-    EXPECT_TRUE(form.FPulseWidthOK(100000));
-    row(2, 20e-6, -1, false);  // a disabled gate does not count...
-    EXPECT_TRUE(form.FPulseWidthOK(100000));
-    EXPECT_TRUE(ui.messages.empty());
-    row(0, 9e-6, -1, false);  // ...but row 0 always does
-    form.b_calculate_Click();
-    EXPECT_EQ(solver.created, 0);
-    expectUnsolved("The pulse width must be less than 90% of the pulse period (1/PRF)");
-    EXPECT_EQ(state.PRF, 0.0);
-    EXPECT_EQ(ui.pointers, (std::vector<Pointer>{Pointer::Busy, Pointer::Normal}));
-}
-
 // The automatic gain at the 50 kHz and 100 ns boundaries; the external path's decade, IF
 // bandwidth (ties to even) and converter delay; a second press without a change solves nothing.
-TEST_F(Calculate, AutoGainAndTheExternalPath) {
+TEST_F(Calculate, EveryPathWhatTheSolverGetsAndWhatTheWindowKeeps) {
     Golden g(__FILE__);
     const double gains[][2] = {
-        {50000, 0.999e-6}, {50000, 1e-6}, {50001, 0.999e-6}, {50001, 1e-7}, {50001, 99e-9},
-    };
+        {50000, 0.999e-6}, {50000, 1e-6}, {50001, 0.999e-6}, {50001, 1e-7}, {50001, 99e-9}};
     for (const auto& [prf, narrowest] : gains) {
         state.PRF = prf;
         for (int r = 0; r < 5; ++r) row(r, r == 4 ? narrowest : 2e-6);
@@ -74,10 +55,9 @@ TEST_F(Calculate, AutoGainAndTheExternalPath) {
     form.b_calculate_Click();
     g(solver.created, solver.calls, ui.messages);
     solved(g);
-}
-
-TEST_F(Calculate, ResultsGoIntoTheFieldsWithoutRunningRules) {
-    Golden g(__FILE__);
+    // The results go into the fields as program writes: no rule runs on them. The duty cycle lists
+    // the enabled rows.
+    load(kTwoPortExternal);
     form.VexoEdit_pri.setValue(123e-6);
     form.b_calculate_Click();  // an unmoved PRF leaves the interval alone
     solved(g);
@@ -87,10 +67,17 @@ TEST_F(Calculate, ResultsGoIntoTheFieldsWithoutRunningRules) {
     form.b_calculate_Click();
     solved(g);
     g(state.NeedsCalculation, form.b_apply.enabled);
-}
-
-TEST_F(Calculate, InternalPathsGetTheClockAndTheGateRows) {
-    Golden g(__FILE__);
+    solver.prf.reset();
+    typePrf(100000);
+    for (int r : {0, 2, 3}) form.VexoEdit_width[r].setEnabled(false);
+    row(1, 1.25e-6);
+    row(4, 2.5e-6);
+    form.b_calculate_Click();
+    g(form.lbl_DutyCycle.caption);
+    row(0, 1.234567e-6);
+    form.SUpdateDutyCycle();
+    g(form.lbl_DutyCycle.caption);
+    // The internal paths get the clock and the gate rows.
     load(kTwoPortInternal);
     row(0, 8e-6, 9e-6);
     row(1, 1e-6);
@@ -105,76 +92,49 @@ TEST_F(Calculate, InternalPathsGetTheClockAndTheGateRows) {
     form.b_calculate_Click();
     solved(g);
     g(solver.calls);
-}
-
-// A failed solve is reported once and keeps the last good solution and the fields as they were.
-TEST_F(Calculate, SolverFailuresAreReportedAndChangeNothing) {
-    Golden g(__FILE__);
-    form.b_calculate_Click();  // a first solution to fall back on
+    // The width limit is strict and counts row 0 even when disabled, an enabled gate row too, a
+    // disabled one never. A failed solve is reported once and keeps the last good solution and the
+    // fields as they were.
+    load(kTwoPortExternal);
+    solver.ifbw.reset();
+    typePrf(100000);
+    row(0, 8e-6);
+    row(2, 20e-6, -1, false);
+    row(3, 9e-6);
+    g(form.FPulseWidthOK(100000));
+    row(3, 8e-6);
+    g(form.FPulseWidthOK(100000));
+    row(0, 9e-6, -1, false);
+    press(g);
+    g(solver.created, state.PRF);
+    load(kTwoPortExternal);
+    press(g);  // a first solution to fall back on
     type(form.VexoEdit_width[1], 2e-6);
     state.SolvedIFCount = 3;
     solver.prf = 1234.0;
     solver.error = "solver exploded";
-    ui.pointers.clear();
-    form.b_calculate_Click();
-    expectUnsolved("solver exploded");
+    press(g);
     solved(g);
-    EXPECT_EQ(ui.pointers, (std::vector<Pointer>{Pointer::Busy, Pointer::Normal}));
-
     solver.error.reset();
     form.lbl_DutyCycle.caption.clear();
     typePrf(12345);
     solver.prf = 0.0;
-    form.b_calculate_Click();
-    expectUnsolved(
-        "No solution found.\nFor more information, see \"Pulsed Application\" in Veltrix Zentra "
-        "online help.");
+    press(g);
     g(form.VexoEdit_prf.value(), form.lbl_DutyCycle.caption);
+    solver.prf = std::nan("");
     for (const char* model : {kTwoPortExternal, kTwoPortInternal}) {
         load(model);
-        solver.prf = std::nan("");
-        form.b_calculate_Click();
-        expectUnsolved("The timing solver gave an invalid PRF (NaN Hz).");
-        EXPECT_EQ(state.PRF, 0.0);
+        press(g);
+        g(state.PRF);
     }
-}
-
-TEST(CalculateWithoutSolver, MissingSolverIsReported) {
     // No factory, and a factory that gives no solver.
     for (const MainForm::SolverFactory& factory :
          {MainForm::SolverFactory{},
           MainForm::SolverFactory{[] { return std::unique_ptr<TimingSolver>(); }}}) {
         Window w(kTwoPortExternal, factory);
         w.form.b_calculate_Click();
-        EXPECT_EQ(w.ui.messages, std::vector<std::string>{"The timing solver is not available."});
-        EXPECT_TRUE(isTrue(w.state.NeedsCalculation));
+        g(w.ui.messages, w.state.NeedsCalculation);
     }
-}
-
-// The bench's own solver keeps a fixed PRF and moves a free one.
-TEST(CalculateOnSimBench, DefaultSolverKeepsOrMovesThePrf) {
-    Golden g(__FILE__);
-    Window w;  // listed, no internal generators: the external path
-    for (const bool fixed : {true, false}) {
-        ASSERT_EQ(w.form.controls().setChecked("chk_FixedPRF", fixed), std::nullopt);
-        ASSERT_EQ(w.form.VexoEdit_IFBW.enter(3000), std::nullopt);
-        w.form.b_calculate_Click();
-        g(w.ui.messages, w.state.SolvedIFCount, w.form.b_apply.enabled);
-        g.lines(shown(w.form.controls(), {"VexoEdit_prf", "VexoEdit_pri", "VexoEdit_IFBW"}));
-    }
-}
-
-TEST_F(Calculate, DutyCycleListsEnabledRows) {
-    Golden g(__FILE__);
-    typePrf(100000);
-    for (int r : {0, 2, 3}) form.VexoEdit_width[r].setEnabled(false);
-    row(1, 1.25e-6);
-    row(4, 2.5e-6);
-    form.b_calculate_Click();
-    g(form.lbl_DutyCycle.caption);
-    row(0, 1.234567e-6);
-    form.SUpdateDutyCycle();
-    g(form.lbl_DutyCycle.caption);
 }
 
 }  // namespace

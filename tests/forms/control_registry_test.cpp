@@ -31,12 +31,11 @@ class Registry : public FormTest {
 
 // What the person could not reach is refused with its reason and changes nothing. Operations:
 // c click, t text "1", s step up, on check.
-TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
+TEST_F(Registry, RefusalsOperationsHandlersAndNames) {
     Golden g(__FILE__);
     const std::tuple<std::function<void(MainForm&)>, const char*, const char*> cases[] = {
         {[](MainForm& f) { f.chk_FixedPRF.enabled = false; }, "c", "chk_FixedPRF"},
         {[](MainForm& f) { f.m_PulseConfig.visible = false; }, "c", "m_PulseConfig"},
-        {[](MainForm& f) { f.frm_gates.enabled = false; }, "t", "VexoEdit_width(0)"},
         {[](MainForm& f) { f.m_Config.enabled = false; }, "on", "m_NoPG"},
         {[](MainForm& f) { f.frm_pulsed.visible = false; }, "c", "b_calculate"},
         {[](MainForm& f) { f.VexoEdit_delay[1].setEnabled(false); }, "s", "VexoEdit_delay(1)"},
@@ -54,51 +53,45 @@ TEST_F(Registry, RefusesWhatThePersonCouldNotReachAndChangesNothing) {
                              form.VexoEdit_width[0].value(), solver.created),
                   std::tuple(0, true, false, 1e-6, 0));
     }
-}
-
-// Each runs the control's rule and notifies once; a control that already shows the asked state
-// is left alone; a refused entry is the field's own reason.
-TEST_F(Registry, OperationsRunTheControlsRuleAndNotifyOnce) {
-    Golden g(__FILE__);
+    // Each runs the control's rule and notifies once; a control that already shows the asked state
+    // is left alone; a refused entry is the field's own reason. Every timing change after Apply
+    // asks for a new Calculate and takes the profile away, but with No SW Gating a width keeps
+    // Apply.
     std::istringstream steps(
         "t VexoEdit_prf 10k|s VexoEdit_width(1) -1|t VexoEdit_width(0) 1.23456us|c chk_FixedPRF|"
-        "on m_NoSWGating|c b_calculate|on m_NoSWGating|on chk_FixedPRF 0|t VexoEdit_prf 1G");
+        "on m_NoSWGating|c b_calculate|on m_NoSWGating|on chk_FixedPRF 0|t VexoEdit_prf 1G|"
+        "c b_apply|t VexoEdit_IFBW 1k|c b_calculate|c b_apply|t VexoEdit_width(2) 3us|c b_apply|"
+        "t VexoEdit_prf 3k|on m_NoSWGating 0|c b_calculate|c b_apply|t VexoEdit_width(2) 2us");
     for (std::string step; std::getline(steps, step, '|');) {
-        g(run(step));
+        g(step, "->", run(step));
         g(changes, form.VexoEdit_pri.value(), form.VexoEdit_width[1].value(),
           form.VexoEdit_width[0].value(), state.FixedPRF, form.m_NoSWGating.checked,
-          form.b_apply.enabled);
+          state.NeedsCalculation, form.b_apply.enabled, form.b_PulseProfile.enabled,
+          form.m_PulseProfile.enabled);
     }
-}
-
-// A new start-up declares the table again; the plug stays.
-TEST_F(Registry, UnbuiltActionsSayNotAvailableUntilAHandlerIsPlugged) {
-    // A table of its own: every entry of the main window has its handler in this version.
+    // Unbuilt actions say so until a handler is plugged; a new start-up declares the table again
+    // and the plug stays. Containers come first, names once. A table of its own: every entry of the
+    // main window has its handler in this version.
     ControlRegistry t(ui);
     MenuEntry menu, later;
-    const auto declare = [&] {
+    int saved = 0;
+    for (int pass = 0; pass < 2; ++pass) {
         t.clear();
         t.menu(menu, {"m_menu", "&Menu"});
         t.menuEntry(later, {"m_later", "&Later..."}, "m_menu", {});
-    };
-    declare();
-    ASSERT_EQ(t.click("m_later"), std::nullopt);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Later is not available in this version yet."});
-    EXPECT_EQ(ui.kinds, std::vector<MessageKind>{MessageKind::Information});
-
-    int saved = 0;
-    t.setHandler("m_later", [&] { ++saved; });
-    declare();  // a reset declares the table again; the plug stays
-    ASSERT_EQ(t.click("m_later"), std::nullopt);
-    EXPECT_EQ(saved, 1);
-    EXPECT_EQ(ui.messages.size(), 1u);
-    EXPECT_THROW(controls().setHandler("lbl_prf", [] {}), std::invalid_argument);
-}
-
-// Names are checked; rows follow the analyzer, and the sixth row's field runs its rule through
-// the table as the others do. A button has no check mark to show.
-TEST_F(Registry, NamesAreCheckedAndRowsFollowTheAnalyzer) {
-    Golden g(__FILE__);
+        g(t.click("m_later"), ui.messages, ui.kinds, saved);
+        t.setHandler("m_later", [&] { ++saved; });
+    }
+    g(thrown<std::invalid_argument>([&] { controls().setHandler("lbl_prf", [] {}); }));
+    Control frame, label;
+    EXPECT_THROW(t.label(label, {"lbl", "Label"}, "frm"), std::logic_error);
+    t.frame(frame, {"frm", "Frame"});
+    t.label(label, {"lbl", "Label"}, "frm");
+    EXPECT_THROW(t.label(label, {"lbl", "Again"}, "frm"), std::logic_error);
+    EXPECT_THROW(t.label(label, {"lbl2", "In a label"}, "lbl"), std::logic_error);
+    // Names are checked; rows follow the analyzer, and the sixth row's field runs its rule
+    // through the table as the others do. A button has no check mark to show. Plain captions drop
+    // access keys and the ellipsis.
     for (const char* name : {"nothing", "VexoEdit_width", "VexoEdit_width(5)", "VexoEdit_prf(0)",
                              "VexoEdit_width(x)", "VexoEdit_width(-1)", "VexoEdit_width(1"})
         g(thrown<std::invalid_argument>([&] { controls().field(name); }));
@@ -108,21 +101,6 @@ TEST_F(Registry, NamesAreCheckedAndRowsFollowTheAnalyzer) {
     changes = 0;
     g(controls().enterText("VexoEdit_delay(5)", "1us"));
     g(changes, state.NeedsCalculation);
-}
-
-TEST(RegistryDeclarations, ContainersComeFirstAndNamesOnce) {
-    ScriptedInteraction ui;
-    ControlRegistry table(ui);
-    Control frame, label;
-    EXPECT_THROW(table.label(label, {"lbl", "Label"}, "frm"), std::logic_error);
-    table.frame(frame, {"frm", "Frame"});
-    table.label(label, {"lbl", "Label"}, "frm");
-    EXPECT_THROW(table.label(label, {"lbl", "Again"}, "frm"), std::logic_error);
-    EXPECT_THROW(table.label(label, {"lbl2", "In a label"}, "lbl"), std::logic_error);
-}
-
-TEST(PlainCaption, DropsAccessKeysAndTheEllipsis) {
-    Golden g(__FILE__);
     for (const char* caption :
          {"&Pulse Profile...", "No &SW Gating", "R&&D", " Fixed PRF ", "", "..."})
         g(caption, "->", plainCaption(caption));

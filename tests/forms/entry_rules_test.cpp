@@ -11,7 +11,7 @@ using EntryRules = FormTest;
 
 // Program writes do not run the rules, and a refused entry changes nothing. A PRF beyond the
 // field's range is clamped before the rule reads it back.
-TEST_F(EntryRules, PrfAndPriFollowEachOtherOnEntriesOnly) {
+TEST_F(EntryRules, TimingFieldsAndSharedRows) {
     Golden g(__FILE__);
     form.VexoEdit_prf.setValue(12345);
     form.VexoEdit_width[1].setValue(1.23456e-6);
@@ -23,14 +23,10 @@ TEST_F(EntryRules, PrfAndPriFollowEachOtherOnEntriesOnly) {
         type(form.VexoEdit_pri, pri);
         g(form.VexoEdit_prf.value(), form.VexoEdit_pri.value());
     }
-}
-
-// Four or five characters kept; a step steps up, a four-character text never. The exponent is
-// exact just below a power of ten, and the kept characters follow the text (one below 10000
-// reads "10000"). Below 1 Hz the step is a ten-thousandth. The program's own run of the rule
-// never steps up; widths keep four characters too and step up only from a step.
-TEST_F(EntryRules, PrfKeepsFourOrFiveCharactersAndStepsUpOnlyAfterAStep) {
-    Golden g(__FILE__);
+    // Four or five characters kept; a step steps up, a four-character text never. The exponent
+    // is exact just below a power of ten, and the kept characters follow the text (one below
+    // 10000 reads "10000"). Below 1 Hz the step is a ten-thousandth. The program's own run of the
+    // rule never steps up; widths keep four characters too and step up only from a step.
     for (const double typed : {12345.0, 123.456, 1000.0, 165e6, 0.0012345, 9999.999, 99999999.9,
                                std::nextafter(10000.0, 0.0), 10001.0}) {
         type(form.VexoEdit_prf, typed);
@@ -47,11 +43,7 @@ TEST_F(EntryRules, PrfKeepsFourOrFiveCharactersAndStepsUpOnlyAfterAStep) {
         type(form.VexoEdit_width[1], 0.0012341, how);
         g(form.VexoEdit_width[1].value());
     }
-}
-
-// A PRF change pulls back the enabled delays only: 372 degrees -> 340 / (110 kHz x 360).
-TEST_F(EntryRules, DelaysArePulledBackTo340Degrees) {
-    Golden g(__FILE__);
+    // A PRF change pulls back the enabled delays only: 372 degrees -> 340 / (110 kHz x 360).
     typePrf(100000);
     for (const double delay : {9.5e-6, 9.4e-6}) {
         type(form.VexoEdit_delay[1], delay);
@@ -63,12 +55,10 @@ TEST_F(EntryRules, DelaysArePulledBackTo340Degrees) {
     }
     typePrf(110000);
     for (int r = 0; r < 5; ++r) g(r, form.VexoEdit_delay[r].value());
-}
-
-// Rows on the same external output follow each other; a table row beyond the window's rows, the
-// same address on another output, or an unreadable address shares with nobody.
-TEST_F(EntryRules, RowsOnTheSameExternalOutputFollowEachOther) {
-    Golden g(__FILE__);
+    // Rows on the same external output follow each other; a table row beyond the window's rows, the
+    // same address on another output, or an unreadable address shares with nobody. The rules refuse
+    // rows outside the window.
+    load(kTwoPortExternal);
     state.SWriteRow(4, state.SReadRow(0));
     g(form.sharedRows(4));
     state.Table.resize(6);
@@ -88,43 +78,15 @@ TEST_F(EntryRules, RowsOnTheSameExternalOutputFollowEachOther) {
     state.SWriteRow(3, state.SReadRow(1));
     state.Table.cell(3, GpibAddress) = std::string("abc");
     g(form.sharedRows(1), form.sharedRows(3), form.VexoEdit_width[3].enter(2e-6));
-}
-
-// Row 0 drives internal output 1, every gate row output 2, whatever their GPIB settings.
-TEST_F(EntryRules, InternalGeneratorsShareByInternalOutputOnly) {
-    Golden g(__FILE__);
+    g(thrown<std::out_of_range>([&] { form.widthRule(5); }),
+      thrown<std::out_of_range>([&] { form.delayRule(-1); }), form.sharedRows(7));
+    // Row 0 drives internal output 1, every gate row output 2, whatever their GPIB settings.
     load(kTwoPortInternal);
     g(form.sharedRows(2));
     type(form.VexoEdit_width[3], 4e-6);
     type(form.VexoEdit_delay[1], 5e-6);
     g(form.VexoEdit_width[1].value(), form.VexoEdit_width[0].value(),
       form.VexoEdit_delay[4].value(), form.VexoEdit_delay[0].value());
-}
-
-TEST_F(EntryRules, EveryTimingChangeInvalidatesButNoSwGatingKeepsApplyOnAWidth) {
-    const std::function<void()> changes[] = {[&] { typePrf(2000); },
-                                             [&] { type(form.VexoEdit_IFBW, 1000); },
-                                             [&] { type(form.VexoEdit_width[2], 3e-6); }};
-    for (const bool noSwGating : {false, true}) {
-        if (noSwGating) form.m_NoSWGating_Click();
-        for (const auto& change : changes) {
-            form.b_calculate_Click();
-            ASSERT_TRUE(form.b_apply.enabled);
-            form.m_PulseProfile.enabled = form.b_PulseProfile.enabled = true;
-            change();
-            const bool kept = noSwGating && &change == &changes[2];
-            EXPECT_EQ(std::tuple(isTrue(state.NeedsCalculation), form.b_apply.enabled,
-                                 form.m_PulseProfile.enabled, form.b_PulseProfile.enabled),
-                      std::tuple(!kept, kept, false, false));
-        }
-    }
-}
-
-TEST_F(EntryRules, RowsOutsideTheWindowAreRefused) {
-    EXPECT_EQ(thrown<std::out_of_range>([&] { form.widthRule(5); }),
-              "row 5 is outside the rows 0 to 4");
-    EXPECT_THROW(form.delayRule(-1), std::out_of_range);
-    EXPECT_TRUE(form.sharedRows(7).empty());
 }
 
 }  // namespace

@@ -19,49 +19,36 @@ namespace zp::test {
 
 class ScriptedInteraction : public Interaction {
   public:
-    std::vector<std::string> messages;
-    std::vector<MessageKind> kinds;  // of each message
+    // Messages shown (and their kinds), questions asked (each answered `answerYes`), filters of
+    // the save dialogs.
+    std::vector<std::string> messages, questions, saveFilters;
+    std::vector<MessageKind> kinds;
+    bool answerYes = false;
     std::vector<Pointer> pointers;
     std::vector<HelpRequest> helpCalls;
     // What the person does while a sweep yields, and while a window is shown modally.
     std::function<void()> onProcessEvents;
     std::function<void(FormModel&)> onShowModal;
     int modalShown = 0;
-    // Questions asked, each answered `answerYes`.
-    std::vector<std::string> questions;
-    bool answerYes = false;
-    // The next open dialog's file and save dialog's choice (each used once), and the save filters.
+    // The next open dialog's file and save dialog's choice, each used once.
     std::optional<std::string> openFile;
     std::optional<SaveFileChoice> saveFile;
-    std::vector<std::string> saveFilters;
 
     void message(const std::string& text, MessageKind kind) override {
         messages.push_back(text);
         kinds.push_back(kind);
     }
-    bool ask(const std::string& text) override {
-        questions.push_back(text);
-        return answerYes;
-    }
+    bool ask(const std::string& text) override { return questions.push_back(text), answerYes; }
     std::optional<std::string> chooseOpenFile(const std::string&) override {
         return std::exchange(openFile, std::nullopt);
     }
     std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter) override {
-        saveFilters.push_back(filter);
-        return std::exchange(saveFile, std::nullopt);
+        return saveFilters.push_back(filter), std::exchange(saveFile, std::nullopt);
     }
-    void processEvents() override {
-        if (onProcessEvents) onProcessEvents();
-    }
-    void showModal(FormModel& form) override {
-        ++modalShown;
-        if (onShowModal) onShowModal(form);
-    }
+    void processEvents() override { onProcessEvents ? onProcessEvents() : void(); }
+    void showModal(FormModel& f) override { ++modalShown, onShowModal ? onShowModal(f) : void(); }
     void setPointer(Pointer p) override { pointers.push_back(p); }
-    bool showHelp(const HelpRequest& request) override {
-        helpCalls.push_back(request);
-        return true;
-    }
+    bool showHelp(const HelpRequest& r) override { return helpCalls.push_back(r), true; }
 };
 
 // What a recording solver answers and saw. Shared with the test after the form's factory has
@@ -84,10 +71,8 @@ class RecordingSolver : public TimingSolver {
   private:
     ExternalSolution external(const ExternalRequest& r) override {
         record("SolveExternal", r.prf, r.ifbwHz, r.converterDelay, r.decade, r.fixedPrf, r.flag);
-        ExternalSolution out{r.prf, 7, r.ifbwHz, 123.0, r.converterDelay};
-        answer(out.prf);
-        if (s_.ifbw) out.ifbwHz = static_cast<std::int32_t>(*s_.ifbw);
-        return out;
+        const auto ifbw = s_.ifbw ? static_cast<std::int32_t>(*s_.ifbw) : r.ifbwHz;
+        return {answer(r.prf), 7, ifbw, 123.0, r.converterDelay};
     }
     InternalSolution internal(const InternalRequest& r) override {
         record("SolveInternal", r.prf, r.ifbw, r.pulseClockHz, r.fixedPrf);
@@ -97,25 +82,27 @@ class RecordingSolver : public TimingSolver {
         record("SolveInternalGated", r.prf, r.ifbw, r.pulseClockHz, r.fixedPrf,
                gate.highestGateDelay, gate.widestGateWidth);
         InternalSolution out = internalAnswer(r, {4, 5});
-        out.gate.time1 = gate.highestGateDelay;
-        out.gate.ticks = 42;
+        out.gate = {gate.highestGateDelay, 0.0, 42};
         return out;
     }
     InternalSolution internalAnswer(const InternalRequest& r, std::vector<std::int32_t> list) {
-        InternalSolution out{r.prf, r.ifbw, 1.0, 2.0, r.pulseClockHz, std::move(list), {}, {}, {}};
-        answer(out.prf);
-        if (s_.ifbw) out.ifbw = *s_.ifbw;
-        return out;
+        return {answer(r.prf),
+                s_.ifbw.value_or(r.ifbw),
+                1.0,
+                2.0,
+                r.pulseClockHz,
+                std::move(list),
+                {},
+                {},
+                {}};
     }
     template <class... T>
     void record(const char* name, const T&... given) {
-        std::string line = name;
-        ((line += " " + note(given)), ...);
-        s_.calls.push_back(line);
+        s_.calls.push_back((std::string(name) + ... + (" " + note(given))));
     }
-    void answer(double& prf) {
-        if (s_.prf) prf = *s_.prf;
+    double answer(double prf) {
         if (s_.error) throw std::runtime_error(*s_.error);
+        return s_.prf.value_or(prf);
     }
     SolverScript& s_;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,8 +44,8 @@ class ModelBench : public Bench {
     std::vector<std::string> lines() { return sim_->trace()->lines(); }
 
     std::unique_ptr<AnalyzerApplication> connectAnalyzer() override {
-        if (unreachable) throw InstrumentError(0, "The analyzer cannot be reached.");
-        return sim_->connectAnalyzer();
+        return unreachable ? throw InstrumentError(0, "The analyzer cannot be reached.")
+                           : sim_->connectAnalyzer();
     }
     bool unreachable = false;
     std::unique_ptr<InstrumentBus> createBus() override { return sim_->createBus(); }
@@ -62,23 +63,27 @@ inline void expectFile(const std::string& actual, const std::string& name) {
     const auto path = std::filesystem::path(__FILE__).parent_path() / "expected" / name;
     if (std::getenv("ZP_UPDATE_EXPECTED") != nullptr) std::ofstream(path) << actual;
     std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(actual, text.str()) << name;
+    EXPECT_EQ(actual, std::string(std::istreambuf_iterator<char>(in), {})) << name;
 }
 
-// The JSON view's lines of the named controls, as scripts read them ("NAME": {...}).
-inline std::vector<std::string> shown(const ControlRegistry& table,
-                                      std::initializer_list<std::string_view> names) {
+// The JSON members of a table's controls, a line each in its order.
+inline std::string controlsJson(const ControlRegistry& table) {
     JsonWriter w;
     w.beginObject();
     writeControls(w, table);
     w.endObject();
+    return w.text();
+}
+
+// The JSON view's lines of the named controls, as scripts read them ("NAME": {...}).
+inline std::vector<std::string> shown(const ControlRegistry& table,
+                                      std::initializer_list<std::string> names) {
+    const std::string text = controlsJson(table);
     std::vector<std::string> out;
-    for (const std::string_view name : names) {
-        const std::size_t at = w.text().find("\"" + std::string(name) + "\":");
-        out.push_back(at == std::string::npos ? "(no " + std::string(name) + ")"
-                                              : w.text().substr(at, w.text().find('\n', at) - at));
+    for (const std::string& name : names) {
+        const std::size_t at = text.find("\"" + name + "\":");
+        out.push_back(at == std::string::npos ? "(no " + name + ")"
+                                              : text.substr(at, text.find('\n', at) - at));
     }
     return out;
 }
@@ -97,8 +102,7 @@ struct Window {
     }
     void click(const char* button, const std::optional<std::string>& file) {
         ui.openFile = file;
-        ui.saveFile.reset();
-        if (file) ui.saveFile = SaveFileChoice{*file, 1};
+        ui.saveFile = file ? std::optional(SaveFileChoice{*file, 1}) : std::nullopt;
         ASSERT_EQ(form.controls().click(button), std::nullopt);
     }
     void save(const std::string& file) { click("b_save", file); }
@@ -113,10 +117,7 @@ class FormTest : public ::testing::Test {
     SolverScript solver;
     MainForm form{state, bench, ui, recordingFactory(solver)};
 
-    void load(std::string_view model) {
-        bench.use(model);
-        form.Form_Load();
-    }
+    void load(std::string_view model) { bench.use(model), form.Form_Load(); }
     void SetUp() override { form.Form_Load(); }
     // Types a value into a field as a person would; the entry must be accepted.
     static void type(EntryField& field, double v, ChangeSource how = ChangeSource::Typed) {

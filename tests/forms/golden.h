@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -21,24 +22,21 @@ namespace zp::test {
 // Exact and short: doubles as the shortest text that reads back the same, line breaks escaped.
 template <class T>
 std::string note(const T& v) {
+    std::string out;
     if constexpr (std::is_convertible_v<const T&, std::string>) {
-        std::string out;
         for (const char c : std::string(v))
             out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
         return out;
     } else if constexpr (std::is_same_v<T, bool>) {
         return v ? "yes" : "no";
     } else if constexpr (std::is_enum_v<T>) {
-        return std::to_string(static_cast<int>(v));
-    } else if constexpr (std::is_floating_point_v<T>) {
+        return note(static_cast<int>(v));
+    } else if constexpr (std::is_arithmetic_v<T>) {
         char b[40];
         return {b, std::to_chars(b, b + sizeof b, v).ptr};
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        return std::to_string(v);
     } else if constexpr (requires { v.has_value(); }) {
         return v ? note(*v) : "none";
     } else {
-        std::string out;
         for (const auto& x : v) out += (out.empty() ? "" : "|") + note(x);
         return "[" + out + "]";
     }
@@ -80,22 +78,20 @@ class Golden {
         for (const std::string& line : all) (*this)(line);
     }
     ~Golden() {
-        std::vector<std::pair<std::string, std::string>> sections;
-        std::ifstream in(path_);
-        for (std::string l; std::getline(in, l);) {
-            if (l.rfind("== ", 0) == 0) sections.push_back({l.substr(3), ""});
-            if (l.rfind("== ", 0) != 0 && !sections.empty()) sections.back().second += l + "\n";
-        }
-        auto it = std::ranges::find(sections, name_, &std::pair<std::string, std::string>::first);
+        std::ostringstream file;
+        file << std::ifstream(path_).rdbuf();
+        std::string all = "\n" + file.str(), head = "\n== " + name_ + "\n";
+        const std::size_t at = all.find(head);
+        const std::size_t begin = at == std::string::npos ? all.size() : at + head.size();
+        const std::size_t end = std::min(all.find("\n== ", begin - 1), all.size() - 1) + 1;
         if (std::getenv("ZP_UPDATE_EXPECTED") == nullptr) {
-            EXPECT_EQ(text_, it == sections.end() ? "(no section)" : it->second) << name_;
+            EXPECT_EQ(text_,
+                      at == std::string::npos ? "(no section)" : all.substr(begin, end - begin))
+                << name_;
             return;
         }
-        if (it == sections.end()) it = sections.insert(sections.end(), {name_, ""});
-        it->second = text_;
-        std::filesystem::create_directories(path_.parent_path());
-        std::ofstream out(path_);
-        for (const auto& [name, text] : sections) out << "== " << name << "\n" << text;
+        all.replace(begin, end - begin, (at == std::string::npos ? head.substr(1) : "") + text_);
+        std::ofstream(path_) << all.substr(1);
     }
 
   private:

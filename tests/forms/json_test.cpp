@@ -1,5 +1,6 @@
 // The JSON views as scripts read them, whole: the main window at start-up and calculated, an
-// unlisted analyzer's, and the profile window's on two layouts; escapes and the writer's rules.
+// unlisted analyzer's with an escaped text, and the profile window's on two layouts; the
+// writer's rules.
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,14 +32,16 @@ TEST_F(Views, TheWholeViewsAreTheExpectedTexts) {
     form.VexoEdit_width[1].setValue(1.25e-6);
     form.VexoEdit_delay[5].setValue(9.444444444444445e-6);
     form.b_calculate_Click();
-    const std::string text = mainFormJson(form);
-    g.lines(text);
-    const QJsonObject json = parsed(text);
-    EXPECT_EQ(json["VexoEdit_delay"][5]["value"].toDouble(), 9.444444444444445e-6);
+    g.lines(mainFormJson(form));
+    EXPECT_EQ(parsed(mainFormJson(form))["VexoEdit_delay"][5]["value"].toDouble(),
+              9.444444444444445e-6);
     reopen();  // four-port
     g.lines(profileFormJson(*profile));
     load(kUnlisted);
+    form.lbl_gate[2].caption = "Q\"uote\\ \t\x01";  // texts are escaped
     g.lines(mainFormJson(form));
+    EXPECT_EQ(parsed(mainFormJson(form))["lbl_gate"][2].toString().toStdString(),
+              "Q\"uote\\ \t\x01");
     reopen();
     g.lines(profileFormJson(*profile));
     open(kTwoPortExternal);  // with the progress bar's numbers and another format selected
@@ -47,21 +50,10 @@ TEST_F(Views, TheWholeViewsAreTheExpectedTexts) {
     ASSERT_EQ(controls().click("ob_format(1)"), std::nullopt);
     g.lines(profileFormJson(*profile));
     parsed(profileFormJson(*profile));
-}
-
-TEST_F(Views, TextsAreEscaped) {
-    form.lbl_gate[2].caption = "Q\"uote\\ \t\x01";
-    const std::string text = mainFormJson(form);
-    EXPECT_NE(text.find("\"Q\\\"uote\\\\ \\t\\u0001\""), std::string::npos);
-    EXPECT_EQ(parsed(text)["lbl_gate"][2].toString().toStdString(), "Q\"uote\\ \t\x01");
-}
-
-TEST(JsonWriter, NonFiniteNumbersBecomeNullAndMisuseIsRefused) {
+    // The writer: numbers without a JSON form become null; misuse is refused.
     JsonWriter w;
     w.beginArray();
-    w.value(std::nan(""));
-    w.value(HUGE_VAL);
-    w.value(-0.5);
+    for (const double v : {std::nan(""), HUGE_VAL, -0.5}) w.value(v);
     w.endArray();
     EXPECT_EQ(w.text(), "[\n null,\n null,\n -0.5\n]");
     JsonWriter bad;

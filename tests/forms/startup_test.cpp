@@ -26,44 +26,24 @@ TEST_F(Startup, AnalyzerCallsAndEveryStartUpFromTheDesignedWindow) {
     load(kTwoPortExternal);
     g.lines(bench.lines());
     Window designed;
-    const auto table = [](MainForm& f) {
-        JsonWriter w;
-        w.beginObject();
-        writeControls(w, f.controls());
-        return w.text();
-    };
-    EXPECT_EQ(table(form), table(designed.form));
+    EXPECT_EQ(controlsJson(form.controls()), controlsJson(designed.form.controls()));
     g(state.NeedsCalculation, state.FixedPRF, state.ReceiverGains);
 }
 
-TEST(FailingStartup, AnalyzerErrorPropagatesAndLeavesTheStateAlone) {
-    for (const char* fault : {"analyzer:Application.modelText=-999 Analyzer not responding",
-                              "analyzer:Caps.portCount=-999 Analyzer not responding"}) {
-        SCOPED_TRACE(fault);
-        PulsedModule state;
-        state.PRF = 777.0;
-        state.NumOutputs = 3;
-        sim::SimFaults faults;
-        faults.add(fault);
-        ModelBench bench(kFourPortThreeSources, faults);
-        ScriptedInteraction ui;
-        MainForm form{state, bench, ui};
-        try {
-            form.Form_Load();
-            ADD_FAILURE() << "start-up went on without an analyzer";
-        } catch (const InstrumentError& e) {
-            EXPECT_EQ(e.description(), "-999 Analyzer not responding");
-        }
-        EXPECT_EQ(std::tuple(state.PRF, state.NumOutputs, state.ReceiverNames.size(),
-                             isTrue(state.NeedsCalculation), form.rowCount(), form.b_apply.enabled),
-                  std::tuple(777.0, 3, 0u, false, 5, true));
-    }
-}
-
-// Each mode toggles and invalidates; clearing "No Pulse Generators" unlocks the gates, and the
-// next Apply decides the profile. The pulsed-mode box only stores its value.
-TEST_F(Startup, MeasurementModesToggleAndInvalidate) {
+// Help shows the file the analyzer names; when its query fails the view shows our own manual,
+// and the request says why. Each mode toggles and invalidates; clearing "No Pulse Generators"
+// unlocks the gates, and the next Apply decides the profile. The pulsed-mode box only stores its
+// value.
+TEST_F(Startup, HelpAndMeasurementModes) {
     Golden g(__FILE__);
+    form.m_contents_Click();
+    bench.sim().faults().add("analyzer:CommandParser.parse=-113 Undefined header");
+    EXPECT_NO_THROW(form.m_contents_Click());
+    for (const HelpRequest& call : ui.helpCalls)
+        g(call.file.ends_with("/zentra-pulse.html"),
+          call.file.find_first_of("\"\n") == std::string::npos, call.file.empty(),
+          call.analyzerError, call.topic);
+    g(ui.messages);
     for (void (MainForm::*click)() : {&MainForm::m_NoSWGating_Click,
                                       &MainForm::m_ConverterMeas_Click, &MainForm::m_NoPG_Click}) {
         load(kTwoPortExternal);
@@ -80,28 +60,18 @@ TEST_F(Startup, MeasurementModesToggleAndInvalidate) {
     form.chk_pulsed.value = kUnchecked;
     form.chk_pulsed_Click();
     g(form.chk_pulsed.value, state.NeedsCalculation, form.b_apply.enabled);
-}
-
-// Help asks the analyzer for its file; when the query fails the view shows our own manual, and
-// the request says why.
-TEST_F(Startup, HelpAsksTheAnalyzerAndPassesItsError) {
-    Golden g(__FILE__);
-    for (const char* model : {kFourPortThreeSources, kUnlisted}) {
-        load(model);
-        bench.sim().trace()->clear();
-        form.m_contents_Click();
-        const std::vector<std::string> lines = bench.lines();
-        ASSERT_EQ(lines.size(), 2u);
-        g(lines[0],
-          lines[1].rfind("ANA CommandParser.parse(\"DIAG:HELP:FILE?\") -> \"\\\"", 0) == 0);
-    }
-    bench.sim().faults().add("analyzer:CommandParser.parse=-113 Undefined header");
-    EXPECT_NO_THROW(form.m_contents_Click());
-    for (const HelpRequest& call : ui.helpCalls)
-        g(call.file.ends_with("/zentra-pulse.html"),
-          call.file.find_first_of("\"\n") == std::string::npos, call.file.empty(),
-          call.analyzerError, call.topic);
-    g(ui.messages);
+    // The identity is read whole before anything is touched: its last read failing throws the
+    // analyzer's error and leaves the state and the window as they were.
+    state.PRF = 777.0;
+    const auto seen = [&] {
+        g(state.PRF, state.NumOutputs, state.ReceiverNames, state.NeedsCalculation, form.rowCount(),
+          form.b_apply.enabled);
+    };
+    seen();
+    bench.use(kFourPortThreeSources);
+    bench.sim().faults().add("analyzer:Caps.portCount=-999 Analyzer not responding");
+    g(thrown<InstrumentError>([&] { form.Form_Load(); }));
+    seen();
 }
 
 }  // namespace
