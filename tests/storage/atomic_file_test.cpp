@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "forms/golden.h"
@@ -32,6 +33,10 @@ class AtomicFile : public TempFolder {
 };
 
 TEST_F(AtomicFile, ReplacesKeepsPermissionsFollowsALinkOrFailsNamingFileAndReason) {
+    const auto descriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto openBefore = descriptors();
     const std::string content("a\r\nb\0c\r\n", 8);
     const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     writeFileAtomically(path("a.zpc"), "old");
@@ -56,6 +61,7 @@ TEST_F(AtomicFile, ReplacesKeepsPermissionsFollowsALinkOrFailsNamingFileAndReaso
     }
     g(readWholeFile(path("a.zpc"), 9), read(path("a.zpc")), read(path("b.zpc")));
     g(read(folder().string()), fileCount());
+    EXPECT_EQ(descriptors(), openBefore);  // none left open, none closed twice
 }
 
 TEST_F(AtomicFile, WriteProtectionIsKept) {

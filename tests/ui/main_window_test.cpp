@@ -143,19 +143,25 @@ TEST(MainWindow, RefusedEntriesShowTheirReasonAndChangeNothing) {
         typeAndEnter(prf, bad);
         shown(bad);
     }
-    focus(w, prf);
-    prf->selectAll();
-    for (QChar c : QStringLiteral("5x")) key(prf, 0, QString(c));
-    calculate->setFocus(Qt::MouseFocusReason);  // the press on Calculate
-    calculate->click();
-    QApplication::processEvents();
-    shown("5x, Calculate");
+    // Typed, then Calculate pressed (taking the focus) or its shortcut used (leaving it): the
+    // entry is committed first and decides the click.
+    const auto typeThenCalculate = [&](const QString& typed, bool press = true) {
+        focus(w, prf);
+        prf->selectAll();
+        for (QChar c : typed) key(prf, 0, QString(c));
+        if (press) calculate->setFocus(Qt::MouseFocusReason);
+        calculate->click();
+        QApplication::processEvents();
+        shown((typed + ", Calculate").toStdString().c_str());
+    };
+    typeThenCalculate("5x");
     key(prf, Qt::Key_Escape);  // thrown away: the click works again, the reason goes
     shown("Escape");
     calculate->click();
     shown("Calculate");
     typeAndEnter(prf, "6k");
     shown("6k");
+    typeThenCalculate("7k", false);
 }
 
 // The wheel steps only the focused field, one step per notch; scrolling past the form changes
