@@ -56,6 +56,10 @@ TEST(RawSocket, ConnectsNameThePeerWhenTheyFailAndLeaveNoSocket) {
         EXPECT_EQ(errorOf([&] { RawSocketLink("127.0.0.1", port, 1s); }), refused);
     EXPECT_LE(openDescriptors(), before) << "a refused link leaves its socket open";
     EXPECT_THROW(RawSocketLink("no-such-host.invalid", 5025, 1s, 2s), InstrumentError);
+    // Refused at once (no route to a broadcast address), not after a wait that looks fine.
+    EXPECT_TRUE(errorOf([] {
+                    RawSocketLink("255.255.255.255", 5025, 1s);
+                }).starts_with("Cannot connect to 255.255.255.255:5025: "));
 
     ScriptedPeer full(nullptr, 0);
     const RawSocketLink filler = full.link(1s);  // takes the only place in the queue
