@@ -218,12 +218,6 @@ const EntryField& ControlRegistry::field(const std::string& name) const {
     return fieldAt(find(name));
 }
 
-ListBox& ControlRegistry::list(const std::string& name) {
-    const Ref ref = find(name);
-    if (ref.item->kind != ControlKind::List) throw std::invalid_argument(name + " is no list");
-    return static_cast<ListBox&>(controlAt(ref));
-}
-
 bool ControlRegistry::checked(const std::string& name) const {
     const Ref ref = find(name);
     return checkedOf(*ref.item, ref.row);

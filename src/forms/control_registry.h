@@ -139,7 +139,6 @@ class ControlRegistry {
     const EntryField& field(const std::string& name) const;
     // Check boxes, menu check marks and option buttons.
     bool checked(const std::string& name) const;
-    ListBox& list(const std::string& name);
     Geometry fieldGeometry(const std::string& name) const;
     // The shown name of a control in messages: its plain caption, or its name without one.
     std::string describe(const std::string& name) const;

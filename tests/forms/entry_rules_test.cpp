@@ -26,7 +26,7 @@ TEST_F(EntryRules, TimingFieldsAndSharedRows) {
     // Four or five characters kept; a step steps up, a four-character text never. The exponent
     // is exact just below a power of ten, and the kept characters follow the text (one below
     // 10000 reads "10000"). Below 1 Hz the step is a ten-thousandth. The program's own run of the
-    // rule never steps up; widths keep four characters too and step up only from a step.
+    // rule never steps up; widths and delays keep four characters too and step up only from a step.
     for (const double typed : {12345.0, 123.456, 1000.0, 165e6, 0.0012345, 9999.999, 99999999.9,
                                std::nextafter(10000.0, 0.0), 10001.0}) {
         type(form.VexoEdit_prf, typed);
@@ -41,7 +41,8 @@ TEST_F(EntryRules, TimingFieldsAndSharedRows) {
     g(form.VexoEdit_prf.value());
     for (const ChangeSource how : {ChangeSource::Typed, ChangeSource::Step}) {
         type(form.VexoEdit_width[1], 0.0012341, how);
-        g(form.VexoEdit_width[1].value());
+        type(form.VexoEdit_delay[1], 1.23456e-6, how);
+        g(form.VexoEdit_width[1].value(), form.VexoEdit_delay[1].value());
     }
     // A PRF change pulls back the enabled delays only: 372 degrees -> 340 / (110 kHz x 360).
     typePrf(100000);

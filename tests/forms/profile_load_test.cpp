@@ -36,7 +36,9 @@ TEST_F(ProfileLoad, LayoutAndModeFollowTheAnalyzerAndItsGenerators) {
 // Gates" as stored, with the reference below, above, and disabled.
 TEST_F(ProfileLoad, StoredSParameterAndCouplingStartUp) {
     Golden g(__FILE__);
-    const double cases[][3] = {{1e-6, 1, 1}, {5e-6, 1, 1}, {1e-6, 0, 1}, {1e-6, 1, 0}};
+    // refEnabled 2: a recalled Enabled cell that is no number counts as disabled.
+    const double cases[][3] = {
+        {1e-6, 1, 1}, {5e-6, 1, 1}, {1e-6, 0, 1}, {1e-6, 1, 0}, {1e-6, 1, 2}};
     for (const auto& [refDelay, stored, refEnabled] : cases) {
         load(kTwoPortExternal);
         state.ProfileParam = 5;
@@ -45,6 +47,7 @@ TEST_F(ProfileLoad, StoredSParameterAndCouplingStartUp) {
         PGRow ref = state.SReadRow(3);
         ref.enabled = refEnabled != 0 ? kChecked : kUnchecked;
         state.SWriteRow(3, ref);
+        if (refEnabled == 2) state.Table.cell(3, PGColumn::Enabled) = std::string("yes");
         form.VexoEdit_delay[2].setValue(3e-6);
         form.VexoEdit_delay[3].setValue(refDelay);
         reopen();

@@ -189,7 +189,7 @@ TEST(MainWindow, DialogsBindToTheirModelsAndHandlersPlugIntoTheModel) {
          {std::pair{"m_ConfigRx", "ob_Gain2(2)"}, std::pair{"m_ConfigPG", "chk_enabled(5)"}}) {
         w.ui.onModal([&](QWidget& dialog) {
             const auto* frame = dialog.findChild<QGroupBox*>("frm_Gain2");
-            g(entry, dialog.windowTitle().toStdString(), dialog.height(),
+            g(entry, dialog.windowTitle().toStdString(), dialog.width(), dialog.height(),
               frame ? frame->title().toStdString() : "-",
               dialog.findChildren<QRadioButton*>().size(),
               dialog.findChildren<QWidget*>(QRegularExpression("\\(5\\)$")).size());
