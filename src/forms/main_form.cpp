@@ -264,14 +264,18 @@ void MainForm::m_NoPG_Click() {
 void MainForm::m_PulseProfile_Click() {
     ui_.setPointer(Pointer::Busy);
     frontPanelHook_.remove();
-    {
-        ProfileForm profile(*this);
-        profile.Form_Load();
-        ui_.showModal(profile);
-        profile.Form_Unload();
-    }
-    frontPanelHook_.install(KeyWindow::Main);
-    ui_.setPointer(Pointer::Normal);
+    // However the profile window ends, a view that failed included, the keys come back here.
+    struct BackToMain {
+        MainForm& form;
+        ~BackToMain() {
+            form.frontPanelHook_.install(KeyWindow::Main);
+            form.ui_.setPointer(Pointer::Normal);
+        }
+    } backToMain{*this};
+    ProfileForm profile(*this);
+    profile.Form_Load();
+    ui_.showModal(profile);
+    profile.Form_Unload();
 }
 
 // ---- The pulse generator dialog: it writes the state itself, on OK only.

@@ -2,6 +2,9 @@
 // through the profile window's life, and the keys that are swallowed.
 
 #include "forms/front_panel_keys.h"
+
+#include <stdexcept>
+
 #include "form_fixture.h"
 #include "forms/profile_form.h"
 
@@ -43,9 +46,12 @@ TEST_F(FrontPanelHookWalk, HookFollowsTheProfileWindowAndSwallowsElsewhere) {
     };
     form.m_PulseProfile_Click();
     walk += press(main, "VexoEdit_width(1)");
+    // A profile window that cannot be shown gives the hook back all the same.
+    ui.onShowModal = [](FormModel&) { throw std::runtime_error("no view"); };
+    EXPECT_THROW(form.m_PulseProfile_Click(), std::runtime_error);
     form.Form_Unload();
     EXPECT_EQ(walk + press(main, "VexoEdit_prf"),
-              "main[k][] none profile[k][] none main[m] none[]");
+              "main[k][] none profile[k][] none main[m] none profile main none[]");
 }
 
 }  // namespace
