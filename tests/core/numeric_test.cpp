@@ -36,7 +36,8 @@ std::string evaluate(const std::vector<std::string>& r) {
     }
 }
 
-// The logarithm, rounding, normalising, conversions and every text form, from expected/number_texts.txt.
+// The logarithm, rounding, normalising, conversions and every text form, from
+// expected/number_texts.txt.
 TEST(NumberTable, RoundingNormalisingConversionsAndTexts) {
     const auto rows = testing_support::tableRows("number_texts.txt");
     ASSERT_EQ(rows.size(), 83u);
