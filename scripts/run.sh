@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release
+# The programs only: the tests are scripts/test.sh's job.
+cmake --build --preset release --target zentra-pulse zentra-pulse-cli zentra-pulse-sim
 bin=build/release/app
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
