@@ -31,20 +31,22 @@ AnalyzerMap parseIn(const Files& files, const std::string& top) {
 TEST(AnalyzerMap, ExpandsPlaceholdersAndWritesEachArgumentKind) {
     struct Case {
         std::string scpi;
-        MapKeys keys;
+        int channel;
+        std::string name;
         std::vector<MapArgument> args;
         std::string sent;
     } cases[] = {
-        {"SENS{ch}:BAND {1}", {3, ""}, {1000.0}, "SENS3:BAND 1000"},
-        {"SENS{ch}:PULS{1}:WIDT {2}", {1, ""}, {1, 1.5e-6}, "SENS1:PULS1:WIDT 1.5E-06"},
-        {"CALC{ch}:MEAS:SEL {name:q}", {2, "a\"b"}, {}, "CALC2:MEAS:SEL \"a\"\"b\""},
-        {"P {name} {1:q},{2}", {1, "Port1"}, {std::string("ALL"), true}, "P Port1 \"ALL\",1"},
-        {"S {2},{1}", {0, ""}, {false, -2.5e-10}, "S -2.5E-10,0"},
-        {"COEF {1}", {0, ""}, {std::vector<std::int32_t>{1, -2, 300}}, "COEF 1,-2,300"},
-        {"F {1} {2}", {0, ""}, {1e20, 0.1}, "F 1E+20 0.1"},
+        {"SENS{ch}:BAND {1}", 3, "", {1000.0}, "SENS3:BAND 1000"},
+        {"SENS{ch}:PULS{1}:WIDT {2}", 1, "", {1, 1.5e-6}, "SENS1:PULS1:WIDT 1.5E-06"},
+        {"CALC{ch}:MEAS:SEL {name:q}", 2, "a\"b", {}, "CALC2:MEAS:SEL \"a\"\"b\""},
+        {"P {name} {1:q},{2}", 1, "Port1", {std::string("ALL"), true}, "P Port1 \"ALL\",1"},
+        {"S {2},{1}", 0, "", {false, -2.5e-10}, "S -2.5E-10,0"},
+        {"COEF {1}", 0, "", {std::vector<std::int32_t>{1, -2, 300}}, "COEF 1,-2,300"},
+        {"F {1} {2}", 0, "", {1e20, 0.1}, "F 1E+20 0.1"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AnalyzerMap::expand({"A.b", ReplyKind::Command, c.scpi, "m", 1}, c.keys, c.args),
+        EXPECT_EQ(AnalyzerMap::expand({"A.b", ReplyKind::Command, c.scpi, "m", 1},
+                                      MapKeys{c.channel, c.name}, c.args),
                   c.sent);
     }
     for (double v : {1.0 / 3.0, 6.02214076e23, -1e-300, 123456789.125, 2.5e-7}) {
