@@ -44,6 +44,13 @@ TEST(ScpiServer, PortsPerAddressSharedGeneratorsAndInstrumentLikeErrors) {
     EXPECT_EQ(a.read(8), "Veltrix,");  // no more than asked for
     EXPECT_EQ(a.read(100), "PG8102A,SIM11,1.0\n");
     EXPECT_EQ(b.read(100), "Veltrix,PG8102A,SIM12,1.0\n");
+    // Asking far ahead of reading: the connection holds no more than the output cap and a reply
+    // (checked before the 4 MiB reply below, which is held whole).
+    for (int i = 0; i < 64; ++i) b2.write("MEG?\n");
+    std::size_t received = 0;
+    for (int i = 0; i < 64; ++i) received += b2.read(2u << 20).size();
+    EXPECT_EQ(received, std::size_t{64} << 20);
+    EXPECT_LE(bench.server->peakConnectionBytes(), sim::ScpiServer::kOutputCap + (2u << 20));
     b.write(":SOUR:FREQ 12345\n");
     b2.write(":SOUR:FREQ?\nBIG?\n");  // replies framed on the line feed, a long one whole
     EXPECT_EQ(b2.read(100), "12345\n");
@@ -57,13 +64,6 @@ TEST(ScpiServer, PortsPerAddressSharedGeneratorsAndInstrumentLikeErrors) {
     EXPECT_EQ(a.read(100), "-113,\"Undefined header\"\n");
     EXPECT_EQ(a.read(100), "+0,\"No error\"\n");
     EXPECT_EQ(a.read(100), "1\n");
-
-    // Asking far ahead of reading: the connection holds no more than the output cap and a reply.
-    for (int i = 0; i < 64; ++i) b2.write("MEG?\n");
-    std::size_t received = 0;
-    for (int i = 0; i < 64; ++i) received += b2.read(2u << 20).size();
-    EXPECT_EQ(received, std::size_t{64} << 20);
-    EXPECT_LE(bench.server->peakConnectionBytes(), sim::ScpiServer::kOutputCap + (2u << 20));
 
     // An over-long line drops only its client, at once.
     try {
